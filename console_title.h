@@ -1,0 +1,57 @@
+// SetConsoleTitleA on every target.
+//
+// On Windows it is the console API's own function. Elsewhere this file
+// stands in for it: it names the terminal window the way terminal emulators
+// understand, with the sequence ESC ] 0 ; title BEL.
+#pragma once
+
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#else
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+// Sets the title of the terminal this process runs in; returns nonzero if it
+// did. The sequence goes to the controlling terminal itself, never to
+// standard output or standard error, so output redirected to a file holds
+// only what the program writes. Nothing is done without a terminal that
+// takes titles, or from the background, where a write to the terminal could
+// stop the process (stty tostop). errno is left as it was found.
+inline int SetConsoleTitleA(const char *title)
+{
+    const char *term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
+        return 0;
+
+    const int saved_errno = errno;
+    int done = 0;
+    const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty >= 0) {
+        if (tcgetpgrp(tty) == getpgrp()) {
+            char start[] = "\033]0;";
+            char end[] = "\a";
+            const iovec parts[] = {
+                {start, sizeof start - 1},
+                {const_cast<char *>(title), std::strlen(title)},
+                {end, sizeof end - 1},
+            };
+            const auto length = parts[0].iov_len + parts[1].iov_len + parts[2].iov_len;
+            const auto written = writev(tty, parts, 3);
+            done = written >= 0 && static_cast<std::size_t>(written) == length;
+        }
+        close(tty);
+    }
+    errno = saved_errno;
+    return done;
+}
+
+#endif

@@ -1,0 +1,120 @@
+#!/bin/sh
+# Starts bitwise one way, as a user or a script would, and checks what it did:
+# its standard output byte for byte, its standard error and its exit status.
+#
+#   run-case.sh TARGET CASE EXPECTED COMMAND...
+#
+# TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
+# that holds the six lines as the target writes them, and COMMAND the program,
+# behind its emulator where it has one.
+set -u
+target=$1 name=$2 expected=$3
+shift 3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bitwise-test.XXXXXX") || exit 1
+trap 'tmux -S "$work/tmux" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
+cd "$work" || exit 1
+: >empty
+tr -d '\r' <"$expected" >screen-report   # a terminal shows lines, not line ends
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+same() { # what, wanted file, got file
+    cmp -s "$2" "$3" || { fail "$1 differs"; echo "wanted:"; od -c "$2"; echo "got:"; od -c "$3"; }
+}
+
+# The program with no controlling terminal, so that it never touches the
+# terminal of whoever runs the tests. Sets $status.
+run() {
+    setsid "$@" 2>err
+    status=$?
+}
+
+# expect STDOUT STATUS STDERR: STDOUT is "report" (the six lines) or "none",
+# STDERR the one line wanted on standard error, or empty for none.
+expect() {
+    case $1 in report) same "standard output" "$expected" out ;; *) same "standard output" empty out ;; esac
+    [ "$status" = "$2" ] || fail "exit status $status, wanted $2"
+    if [ -n "$3" ]; then printf '%s\n' "$3" >want-err; else : >want-err; fi
+    tr -d '\r' <err >got-err
+    same "standard error" want-err got-err
+}
+
+# The program in a real terminal: a tmux pane of its own. Before it starts,
+# the pane is titled "before", so a title left alone shows as that.
+# Sets $status, $title and $screen (the file with what the pane shows).
+# $terminal_prefix goes before the command, $terminal_redirect after it.
+terminal() {
+    quoted=
+    for arg; do
+        quoted="$quoted '$(printf '%s' "$arg" | sed "s/'/'\\\\''/g")'"
+    done
+    printf '%s\n' \
+        "printf '\\033]2;before\\033\\\\'" \
+        "$terminal_prefix$quoted $terminal_redirect" \
+        'echo $? >status.tmp && mv status.tmp status' \
+        'exec sleep 600' >pane.sh
+    printf 'set -g status off\n' >tmux.conf
+    tmux -S "$work/tmux" -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "sh pane.sh" ||
+        { fail "no terminal: this case needs tmux"; exit 1; }
+    tries=0
+    until [ -s status ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || { fail "the program did not finish in its terminal"; exit 1; }
+        sleep 0.1
+    done
+    status=$(cat status)
+    title=$(tmux -S "$work/tmux" display-message -p '#{pane_title}')
+    tmux -S "$work/tmux" capture-pane -p | sed '/^$/d' >screen
+}
+
+# expect_terminal TITLE SCREEN: SCREEN is "report" or "none".
+expect_terminal() {
+    [ "$status" = 0 ] || fail "exit status $status, wanted 0"
+    [ "$title" = "$1" ] || fail "window title \"$title\", wanted \"$1\""
+    case $2 in report) same "screen" screen-report screen ;; *) same "screen" empty screen ;; esac
+}
+
+full="bitwise: cannot write standard output: No space left on device"
+closed="bitwise: cannot write standard output: Bad file descriptor"
+case $target in
+    posix)   broken_status=141 broken_err= ;; # killed by SIGPIPE, as command-line programs are
+    windows) broken_status=1 broken_err="bitwise: cannot write standard output: Invalid argument" ;;
+esac
+
+: >out
+case $name in
+    # case         how the program is started                          what it must do
+    stdout-file)   run "$@" <empty >out;                               expect report 0 "" ;;
+    arguments)     run "$@" --help -v 1 '' "two words" <empty >out;    expect report 0 "" ;;
+    stdin-closed)  run "$@" <&- >out;                                  expect report 0 "" ;;
+    stdin-silent)  mkfifo silent && exec 3<>silent # open, never written
+                   run "$@" <&3 >out;                                  expect report 0 "" ;;
+    stdout-pipe)   { run "$@" <empty; echo "$status" >status; } | cat >out
+                   status=$(cat status);                               expect report 0 "" ;;
+    stdout-full)   run "$@" <empty >/dev/full;                         expect none 1 "$full" ;;
+    stdout-closed) run "$@" <empty >&-;                                expect none 1 "$closed" ;;
+    broken-pipe)   mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
+                   run "$@" <empty >&4;                                expect none "$broken_status" "$broken_err" ;;
+    terminal)      terminal_prefix= terminal_redirect=
+                   terminal "$@";                                   expect_terminal example.com report ;;
+    terminal-redirected) terminal_prefix= terminal_redirect='>out'
+                   terminal "$@";                                   expect_terminal example.com none
+                                                                       same "standard output" "$expected" out ;;
+    terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=
+                   terminal "$@";                                   expect_terminal before report ;;
+    no-terminal)   terminal_prefix='setsid -w' terminal_redirect=
+                   terminal "$@";                                   expect_terminal before report ;;
+    terminal-background) # a job of its own, not in the foreground, with tostop:
+                   # a write to the terminal would stop it
+                   terminal_prefix='stty tostop; set -m;' terminal_redirect='>out & set +m; wait $!'
+                   terminal "$@";                                   expect_terminal before none
+                                                                       same "standard output" "$expected" out ;;
+    *)             echo "no such case: $name"; exit 2 ;;
+esac
+
+[ "$failures" -eq 0 ] && echo "ok: $name" || exit 1
