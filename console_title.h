@@ -15,9 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 // Sets the title of the terminal this process runs in; returns nonzero if it
@@ -29,29 +29,23 @@
 inline int SetConsoleTitleA(const char *title)
 {
     const char *term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
         return 0;
+    }
+    const std::string sequence = std::string("\033]0;") + title + '\a';
 
     const int saved_errno = errno;
-    int done = 0;
+    bool done = false;
     const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (tty >= 0) {
         if (tcgetpgrp(tty) == getpgrp()) {
-            char start[] = "\033]0;";
-            char end[] = "\a";
-            const iovec parts[] = {
-                {start, sizeof start - 1},
-                {const_cast<char *>(title), std::strlen(title)},
-                {end, sizeof end - 1},
-            };
-            const auto length = parts[0].iov_len + parts[1].iov_len + parts[2].iov_len;
-            const auto written = writev(tty, parts, 3);
-            done = written >= 0 && static_cast<std::size_t>(written) == length;
+            const ssize_t written = write(tty, sequence.data(), sequence.size());
+            done = written == static_cast<ssize_t>(sequence.size());
         }
         close(tty);
     }
     errno = saved_errno;
-    return done;
+    return done ? 1 : 0;
 }
 
 #endif
