@@ -22,7 +22,8 @@ int main()
     int c = 0;
 
     // Each result is worked out in unsigned arithmetic, then kept in the
-    // signed c bit for bit: static_cast<int> keeps all 32 bits as they are.
+    // signed c bit for bit: since C++20, static_cast<int> keeps all 32 bits
+    // as they are, whatever they read as.
 
     c = static_cast<int>(a & b); // 0000 1100: 1 where both are 1
     std::cout << "Line 1 - Value of c is : " << c << std::endl;
@@ -41,7 +42,9 @@ int main()
     c = static_cast<int>(a << 2); // 1111 0000: two places left, zeros come in
     std::cout << "Line 5 - Value of c is: " << c << std::endl;
 
-    c = static_cast<int>(a >> 2); // 0000 1111: two places right, zeros come in
+    // 0000 1111: two places right. a is unsigned, so zeros come in at the
+    // top; a negative signed number would bring in copies of its sign bit.
+    c = static_cast<int>(a >> 2);
     std::cout << "Line 6 - Value of c is: " << c << std::endl;
 
     // Output that never arrived is a failure, not a success: say so, with

@@ -39,14 +39,13 @@ run() {
 expect() {
     case $1 in report) same "standard output" "$expected" out ;; *) same "standard output" empty out ;; esac
     [ "$status" = "$2" ] || fail "exit status $status, wanted $2"
-    if [ -n "$3" ]; then printf '%s\n' "$3" >want-err; else : >want-err; fi
-    tr -d '\r' <err >got-err
-    same "standard error" want-err got-err
+    if [ -n "$3" ]; then printf "%s$eol\n" "$3" >want-err; else : >want-err; fi
+    same "standard error" want-err err
 }
 
 # The program in a real terminal: a tmux pane of its own. Before it starts,
 # the pane is titled "before", so a title left alone shows as that.
-# Sets $status, $title and $screen (the file with what the pane shows).
+# Sets $status and $title, and leaves what the pane shows in the file screen.
 # $terminal_prefix goes before the command, $terminal_redirect after it.
 terminal() {
     quoted=
@@ -82,8 +81,8 @@ expect_terminal() {
 full="bitwise: cannot write standard output: No space left on device"
 closed="bitwise: cannot write standard output: Bad file descriptor"
 case $target in
-    posix)   broken_status=141 broken_err= ;; # killed by SIGPIPE, as command-line programs are
-    windows) broken_status=1 broken_err="bitwise: cannot write standard output: Invalid argument" ;;
+    posix)   eol= broken_status=141 broken_err= ;; # killed by SIGPIPE, as command-line programs are
+    windows) eol='\r' broken_status=1 broken_err="bitwise: cannot write standard output: Invalid argument" ;;
 esac
 
 : >out
