@@ -78,11 +78,12 @@ expect_terminal() {
     case $2 in report) same "screen" screen-report screen ;; *) same "screen" empty screen ;; esac
 }
 
-full="bitwise: cannot write standard output: No space left on device"
-closed="bitwise: cannot write standard output: Bad file descriptor"
+cannot="bitwise: cannot write standard output:"
+full="$cannot No space left on device"
+closed="$cannot Bad file descriptor"
 case $target in
     posix)   eol= broken_status=141 broken_err= ;; # killed by SIGPIPE, as command-line programs are
-    windows) eol='\r' broken_status=1 broken_err="bitwise: cannot write standard output: Invalid argument" ;;
+    windows) eol='\r' broken_status=1 broken_err="$cannot Invalid argument" ;;
 esac
 
 : >out
