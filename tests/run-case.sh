@@ -2,17 +2,23 @@
 # Starts bitwise one way, as a user or a script would, and checks what it did:
 # its standard output byte for byte, its standard error and its exit status.
 #
-#   run-case.sh TARGET CASE EXPECTED COMMAND...
+#   run-case.sh TARGET CASE EXPECTED NEW_SESSION COMMAND...
 #
 # TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
-# that holds the six lines as the target writes them, and COMMAND the program,
-# behind its emulator where it has one.
+# that holds the six lines as the target writes them, NEW_SESSION the helper
+# that runs a program without a controlling terminal, and COMMAND the
+# program, behind its emulator where it has one.
+#
+# It needs only a POSIX shell and utilities, and tmux for the terminal cases.
+# A case that needs what the machine lacks says "SKIP:" and why; in CI (CI set)
+# it fails instead, so that no case goes unseen there.
 set -u
-target=$1 name=$2 expected=$3
-shift 3
+target=$1 name=$2 expected=$3 new_session=$4
+shift 4
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/bitwise-test.XXXXXX") || exit 1
-trap 'tmux -S "$work/tmux" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+work=${TMPDIR:-/tmp}/bitwise-test.$$
+(umask 077 && mkdir "$work") || exit 1
+trap 'command -v tmux >/dev/null && tmux -S "$work/tmux" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 cd "$work" || exit 1
 : >empty
@@ -23,6 +29,14 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
+skip() {
+    if [ -n "${CI:-}" ]; then
+        fail "$* (a skip outside CI)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 0
+}
 same() { # what, wanted file, got file
     cmp -s "$2" "$3" || { fail "$1 differs"; echo "wanted:"; od -c "$2"; echo "got:"; od -c "$3"; }
 }
@@ -30,7 +44,7 @@ same() { # what, wanted file, got file
 # The program with no controlling terminal, so that it never touches the
 # terminal of whoever runs the tests. Sets $status.
 run() {
-    setsid "$@" 2>err
+    "$new_session" "$@" 2>err
     status=$?
 }
 
@@ -48,6 +62,7 @@ expect() {
 # Sets $status and $title, and leaves what the pane shows in the file screen.
 # $terminal_prefix goes before the command, $terminal_redirect after it.
 terminal() {
+    command -v tmux >/dev/null || skip "no tmux on PATH: this case runs the program in tmux"
     quoted=
     for arg; do
         quoted="$quoted '$(printf '%s' "$arg" | sed "s/'/'\\\\''/g")'"
@@ -55,17 +70,13 @@ terminal() {
     printf '%s\n' \
         "printf '\\033]2;before\\033\\\\'" \
         "$terminal_prefix$quoted $terminal_redirect" \
-        'echo $? >status.tmp && mv status.tmp status' \
+        'echo $? >status' \
+        'tmux -S tmux wait-for -S finished' \
         'exec sleep 600' >pane.sh
     printf 'set -g status off\n' >tmux.conf
     tmux -S "$work/tmux" -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "sh pane.sh" ||
-        { fail "no terminal: this case needs tmux"; exit 1; }
-    tries=0
-    until [ -s status ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || { fail "the program did not finish in its terminal"; exit 1; }
-        sleep 0.1
-    done
+        { fail "tmux could not start a terminal"; exit 1; }
+    tmux -S "$work/tmux" wait-for finished # the test's time limit guards a program that hangs
     status=$(cat status)
     title=$(tmux -S "$work/tmux" display-message -p '#{pane_title}')
     tmux -S "$work/tmux" capture-pane -p | sed '/^$/d' >screen
@@ -96,7 +107,8 @@ case $name in
                    run "$@" <&3 >out;                                  expect report 0 "" ;;
     stdout-pipe)   { run "$@" <empty; echo "$status" >status; } | cat >out
                    status=$(cat status);                               expect report 0 "" ;;
-    stdout-full)   run "$@" <empty >/dev/full;                         expect none 1 "$full" ;;
+    stdout-full)   [ -c /dev/full ] || skip "no /dev/full here: this case writes to it"
+                   run "$@" <empty >/dev/full;                         expect none 1 "$full" ;;
     stdout-closed) run "$@" <empty >&-;                                expect none 1 "$closed" ;;
     broken-pipe)   mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
                    run "$@" <empty >&4;                                expect none "$broken_status" "$broken_err" ;;
@@ -107,8 +119,8 @@ case $name in
                                                                        same "standard output" "$expected" out ;;
     terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=
                    terminal "$@";                                   expect_terminal before report ;;
-    no-terminal)   terminal_prefix='setsid -w' terminal_redirect=
-                   terminal "$@";                                   expect_terminal before report ;;
+    no-terminal)   terminal_prefix= terminal_redirect=
+                   terminal "$new_session" "$@";                    expect_terminal before report ;;
     terminal-background) # a job of its own, not in the foreground, with tostop:
                    # a write to the terminal would stop it
                    terminal_prefix='stty tostop; set -m;' terminal_redirect='>out & set +m; wait $!'
