@@ -1,19 +1,34 @@
 # Checks what bitwise.exe is made of, from the file itself: a 32-bit x86
 # console image, stripped, that needs no DLL but KERNEL32.dll and msvcrt.dll,
-# and names its window with the real SetConsoleTitleA.
+# names its window with the real SetConsoleTitleA, and tells Windows its
+# version and, in its manifest, that it runs as whoever starts it, on
+# Windows 7 to 11.
 #
-#   cmake -DOBJDUMP=... -DEXE=... -DSTRIPPED=1|0 -P exe-facts.cmake
+#   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DVERSION=... -DSTRIPPED=1|0
+#         -P exe-facts.cmake
 
 execute_process(COMMAND ${OBJDUMP} -p ${EXE}
     OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${result}")
 endif()
+# windres reads the resources back out of the image, as resource script.
+execute_process(COMMAND ${WINDRES} --input-format=coff --output-format=rc -i ${EXE}
+    OUTPUT_VARIABLE resources RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${WINDRES} could not read the resources of ${EXE}: ${result}")
+endif()
 
 set(failures "")
 function(want what regex)
     if(NOT dump MATCHES "${regex}")
         set(failures "${failures}\n  not ${what}" PARENT_SCOPE)
+    endif()
+endfunction()
+function(want_resource what text)
+    string(FIND "${resources}" "${text}" at)
+    if(at EQUAL -1)
+        set(failures "${failures}\n  without ${what}: ${text}" PARENT_SCOPE)
     endif()
 endfunction()
 
@@ -24,6 +39,21 @@ if(STRIPPED)
 endif()
 want("calling KERNEL32.dll's SetConsoleTitleA"
     "DLL Name: KERNEL32.dll\n[^\n]*\n([\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[A-Za-z0-9_]+\n)*[\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+SetConsoleTitleA\n")
+
+string(REPLACE "." ", " version_numbers "${VERSION}")
+want_resource("its version in numbers" "FILEVERSION ${version_numbers}, 0\n")
+want_resource("its product version in numbers" "PRODUCTVERSION ${version_numbers}, 0\n")
+want_resource("a description" "VALUE \"FileDescription\", \"Shows ")
+foreach(value IN ITEMS "FileVersion\", \"${VERSION}" "ProductVersion\", \"${VERSION}"
+        "ProductName\", \"bitwise" "OriginalFilename\", \"bitwise.exe")
+    want_resource("its version strings" "VALUE \"${value}\"\n")
+endforeach()
+want_resource("a manifest" "1 24 /* RT_MANIFEST */")
+want_resource("a manifest asking for no elevation" "requestedExecutionLevel level=\"\"asInvoker\"\"")
+foreach(os IN ITEMS 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38
+        1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a)
+    want_resource("a manifest naming Windows 7, 8, 8.1, 10 and 11" "supportedOS Id=\"\"{${os}}\"\"")
+endforeach()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${dump}")
 list(TRANSFORM dlls REPLACE "DLL Name: " "")

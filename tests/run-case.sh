@@ -18,9 +18,10 @@ shift 4
 
 work=${TMPDIR:-/tmp}/bitwise-test.$$
 (umask 077 && mkdir "$work") || exit 1
-trap 'command -v tmux >/dev/null && tmux -S "$work/tmux" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'command -v tmux >/dev/null && tmux -S tmux kill-server 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
-cd "$work" || exit 1
+cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
+                      # socket's path may be only about a hundred bytes long
 : >empty
 tr -d '\r' <"$expected" >screen-report   # a terminal shows lines, not line ends
 
@@ -74,12 +75,12 @@ terminal() {
         'tmux -S tmux wait-for -S finished' \
         'exec sleep 600' >pane.sh
     printf 'set -g status off\n' >tmux.conf
-    tmux -S "$work/tmux" -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "sh pane.sh" ||
+    tmux -S tmux -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "sh pane.sh" ||
         { fail "tmux could not start a terminal"; exit 1; }
-    tmux -S "$work/tmux" wait-for finished # the test's time limit guards a program that hangs
+    tmux -S tmux wait-for finished # the test's time limit guards a program that hangs
     status=$(cat status)
-    title=$(tmux -S "$work/tmux" display-message -p '#{pane_title}')
-    tmux -S "$work/tmux" capture-pane -p | sed '/^$/d' >screen
+    title=$(tmux -S tmux display-message -p '#{pane_title}')
+    tmux -S tmux capture-pane -p | sed '/^$/d' >screen
 }
 
 # expect_terminal TITLE SCREEN: SCREEN is "report" or "none".
