@@ -32,7 +32,7 @@ fail() {
 }
 skip() {
     if [ -n "${CI:-}" ]; then
-        fail "$* (a skip outside CI)"
+        fail "$* (in CI a missing tool fails the case)"
         exit 1
     fi
     echo "SKIP: $*"
