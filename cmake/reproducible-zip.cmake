@@ -42,13 +42,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(ARCHIVE_EXTRACT INPUT ${package} DESTINATION ${stage})
     file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE ${stage} ${stage}/*)
     list(SORT entries)
-    list(TRANSFORM entries PREPEND ${stage}/ OUTPUT_VARIABLE files)
-    list(FILTER files INCLUDE REGEX "\\.exe$")
+    list(TRANSFORM entries PREPEND ${stage}/ OUTPUT_VARIABLE programs)
+    list(FILTER programs INCLUDE REGEX "\\.exe$")
     file(CHMOD_RECURSE ${stage} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
             WORLD_READ WORLD_EXECUTE)
-    if(files)
-        file(CHMOD ${files} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    if(programs)
+        file(CHMOD ${programs} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
             GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     endif()
     execute_process(COMMAND touch -t ${stamp} ${entries} WORKING_DIRECTORY ${stage}
