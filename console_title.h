@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bitwise authors
+// SPDX-License-Identifier: MIT
+
 // SetConsoleTitleA on every target.
 //
 // On Windows it is the console API's own function. Elsewhere this file

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bitwise authors
+// SPDX-License-Identifier: MIT
+
 // bitwise: what the six bitwise operators of C++ make of two small numbers.
 //
 // Read the operands bit by bit, lowest bit on the right:

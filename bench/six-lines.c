@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The bitwise authors
+ * SPDX-License-Identifier: MIT */
+
 /* The six lines of bitwise, written with C's stdio and flushed one by one:
  * the least a program can cost that does what bitwise does. */
 #include <stdio.h>

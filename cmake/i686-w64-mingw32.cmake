@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
 # Cross-builds the 32-bit x86 Windows console executable with MinGW-w64, and
 # runs it under wine, so that CTest tests the very .exe that ships.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
 # Writes each zip that CPack made once more, so that its bytes depend on the
 # commit alone: not on the folder, the clock, the time zone, the umask, the
 # builder's user and group, or the times of the checkout's files. CPack runs

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
 # Checks what bitwise.exe is made of, from the file itself: a 32-bit x86
 # console image, stripped, that needs no DLL but KERNEL32.dll and msvcrt.dll,
 # names its window with the real SetConsoleTitleA, and tells Windows its

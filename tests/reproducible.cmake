@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
 # Builds the program twice more, from the same sources and with the same
 # settings in two other folders, and checks that all three builds made the
 # same bytes, with no build folder named inside:

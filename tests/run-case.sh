@@ -1,11 +1,14 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
 # Starts bitwise one way, as a user or a script would, and checks what it did:
 # its standard output byte for byte, its standard error and its exit status.
 #
-#   run-case.sh TARGET CASE EXPECTED NEW_SESSION COMMAND...
+#   run-case.sh TARGET CASE EXPECTED LAUNCH COMMAND...
 #
 # TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
-# that holds the six lines as the target writes them, NEW_SESSION the helper
+# that holds the six lines as the target writes them, LAUNCH the helper
 # that runs a program without a controlling terminal, and COMMAND the
 # program, behind its emulator where it has one.
 #
@@ -13,7 +16,7 @@
 # A case that needs what the machine lacks says "SKIP:" and why; in CI (CI set)
 # it fails instead, so that no case goes unseen there.
 set -u
-target=$1 name=$2 expected=$3 new_session=$4
+target=$1 name=$2 expected=$3 launch=$4
 shift 4
 
 work=${TMPDIR:-/tmp}/bitwise-test.$$
@@ -45,7 +48,7 @@ same() { # what, wanted file, got file
 # The program with no controlling terminal, so that it never touches the
 # terminal of whoever runs the tests. Sets $status.
 run() {
-    "$new_session" "$@" 2>err
+    "$launch" "$@" 2>err
     status=$?
 }
 
@@ -121,7 +124,7 @@ case $name in
     terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=
                    terminal "$@";                                   expect_terminal before report ;;
     no-terminal)   terminal_prefix= terminal_redirect=
-                   terminal "$new_session" "$@";                    expect_terminal before report ;;
+                   terminal "$launch" "$@";                    expect_terminal before report ;;
     terminal-background) # a job of its own, not in the foreground, with tostop:
                    # a write to the terminal would stop it
                    terminal_prefix='stty tostop; set -m;' terminal_redirect='>out & set +m; wait $!'
