@@ -10,7 +10,8 @@
 # TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
 # that holds the six lines as the target writes them, LAUNCH the helper that
 # starts a program with no controlling terminal or in the background, and
-# COMMAND the program, behind its emulator where it has one. The options give
+# COMMAND the program, behind its emulator where it has one; give their paths
+# in full, as the case runs in a folder of its own. The options give
 # what configure found (the tests pass them all; the defaults are for running
 # a case by hand):
 #
@@ -143,11 +144,14 @@ terminal() {
     # not through its default shell.
     "$tmux" -S tmux -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "$shell" "$work/pane.sh" ||
         { fail "tmux could not start a terminal"; exit 1; }
-    if ! "$launch" --limit "$limit" "$tmux" -S tmux wait-for finished 2>/dev/null; then
-        fail "the program in the terminal did not end within $limit seconds; the pane shows:"
-        "$tmux" -S tmux capture-pane -p | sed '/^$/d'
-        exit 1
-    fi
+    "$launch" --limit "$limit" "$tmux" -S tmux wait-for finished 2>err
+    case $? in
+        0) ;;
+        124) fail "the program in the terminal did not end within $limit seconds; the pane shows:"
+             "$tmux" -S tmux capture-pane -p | sed '/^$/d'
+             exit 1 ;;
+        *)   fail "could not wait for the terminal: $(cat err)"; exit 1 ;;
+    esac
     status=$(cat status)
     title=$("$tmux" -S tmux display-message -p '#{pane_title}')
     "$tmux" -S tmux capture-pane -p | sed '/^$/d' >screen
