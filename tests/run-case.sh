@@ -58,8 +58,8 @@ esac
 
 work=${TMPDIR:-/tmp}/bitwise-test.$$
 (umask 077 && mkdir "$work") || exit 1
-# At the end, whatever the pane still runs is hung up with its terminal.
-trap '[ -z "$tmux" ] || "$tmux" -S tmux kill-server 2>/dev/null; cd / && rm -rf "$work"' EXIT
+# At the end, whatever a pane still runs is hung up with its terminal.
+trap '[ ! -S tmux ] || "$tmux" -S tmux kill-server; cd / && rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
                       # socket's path may be only about a hundred bytes long
