@@ -5,23 +5,61 @@
 # Starts bitwise one way, as a user or a script would, and checks what it did:
 # its standard output byte for byte, its standard error and its exit status.
 #
-#   run-case.sh TARGET CASE EXPECTED LAUNCH COMMAND...
+#   run-case.sh [OPTION...] TARGET CASE EXPECTED LAUNCH COMMAND...
 #
 # TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
-# that holds the six lines as the target writes them, LAUNCH the helper
-# that runs a program without a controlling terminal, and COMMAND the
-# program, behind its emulator where it has one.
+# that holds the six lines as the target writes them, LAUNCH the helper that
+# starts a program with no controlling terminal or in the background, and
+# COMMAND the program, behind its emulator where it has one; give their paths
+# in full, as the case runs in a folder of its own. The options give
+# what configure found (the tests pass them all; the defaults are for running
+# a case by hand):
+#
+#   --shell=SH       the shell for the terminal's pane: the one running this (sh)
+#   --tmux=TMUX      tmux, for the cases in a terminal; empty for none (tmux)
+#   --full=DEVICE    a device that is always full; empty for none (/dev/full)
+#   --limit=SECONDS  how long the program may take before the case kills it
+#                    and fails (60)
+#   --strict         a case whose tool is missing fails instead of skipping
 #
 # It needs only a POSIX shell and utilities, and tmux for the terminal cases.
-# A case that needs what the machine lacks says "SKIP:" and why; in CI (CI set)
-# it fails instead, so that no case goes unseen there.
+# A case prints "ok: CASE", or a "FAIL:" line for each fault and exits with 1,
+# or "SKIP:" and why and exits with 77; a wrong command line exits with 2.
 set -u
+shell=sh tmux=tmux full=/dev/full limit=60 strict=
+while :; do
+    case ${1-} in
+        --shell=*) shell=${1#*=} ;;
+        --tmux=*)  tmux=${1#*=} ;;
+        --full=*)  full=${1#*=} ;;
+        --limit=*) limit=${1#*=} ;;
+        --strict)  strict=yes ;;
+        *)         break ;;
+    esac
+    shift
+done
+usage() {
+    echo "run-case.sh: $*" >&2
+    exit 2
+}
+[ "$#" -ge 5 ] || usage "usage: run-case.sh [OPTION...] TARGET CASE EXPECTED LAUNCH COMMAND..."
 target=$1 name=$2 expected=$3 launch=$4
 shift 4
+case $limit in '' | *[!0-9]* | 0) usage "--limit wants whole seconds, not '$limit'" ;; esac
+
+cannot="bitwise: cannot write standard output:"
+full_err="$cannot No space left on device"
+closed_err="$cannot Bad file descriptor"
+case $target in
+    posix)   eol='' broken_status=SIGPIPE broken_err='' ;; # as command-line programs end there
+    windows) eol='\r' broken_status=1 broken_err="$cannot Invalid argument" ;;
+    *)       usage "no such target: $target (posix or windows)" ;;
+esac
 
 work=${TMPDIR:-/tmp}/bitwise-test.$$
 (umask 077 && mkdir "$work") || exit 1
-trap 'command -v tmux >/dev/null && tmux -S tmux kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# At the end, whatever a pane still runs is hung up with its terminal.
+trap '[ ! -S tmux ] || "$tmux" -S tmux kill-server; cd / && rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
                       # socket's path may be only about a hundred bytes long
@@ -34,72 +72,97 @@ fail() {
     failures=$((failures + 1))
 }
 skip() {
-    if [ -n "${CI:-}" ]; then
-        fail "$* (in CI a missing tool fails the case)"
+    if [ -n "$strict" ]; then
+        echo "FAIL: $* (strict: a missing tool fails the case)"
         exit 1
     fi
     echo "SKIP: $*"
-    exit 0
+    exit 77
 }
 same() { # what, wanted file, got file
     cmp -s "$2" "$3" || { fail "$1 differs"; echo "wanted:"; od -c "$2"; echo "got:"; od -c "$3"; }
 }
+quote() { # one word, quoted for sh
+    printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+
+# An exit status as it reads: the signal's name (SIGPIPE) for a death by a
+# signal, which shells number differently (141 in most, yash 397 = 384 + 13);
+# kill -l names it, but posh's takes only the signal's own number.
+status_name() {
+    if [ "$1" -gt 128 ]; then
+        for number in "$1" $(($1 - 128)); do
+            signal=$(kill -l "$number" 2>/dev/null) || continue
+            case $signal in
+                [A-Z]*) echo "SIG${signal#SIG}"; return ;;
+            esac
+        done
+    fi
+    echo "$1"
+}
 
 # The program with no controlling terminal, so that it never touches the
-# terminal of whoever runs the tests. Sets $status.
+# terminal of whoever runs the tests, killed if it takes too long. Sets $status.
 run() {
-    "$launch" "$@" 2>err
+    "$launch" --limit "$limit" "$@" 2>err
     status=$?
 }
 
 # expect STDOUT STATUS STDERR: STDOUT is "report" (the six lines) or "none",
 # STDERR the one line wanted on standard error, or empty for none.
 expect() {
+    if [ "$status" = 124 ]; then # from launch, which says why
+        fail "the program did not end by itself: $(cat err)"
+        return
+    fi
     case $1 in report) same "standard output" "$expected" out ;; *) same "standard output" empty out ;; esac
-    [ "$status" = "$2" ] || fail "exit status $status, wanted $2"
+    got=$(status_name "$status")
+    [ "$got" = "$2" ] || fail "exit status $status ($got), wanted $2"
     if [ -n "$3" ]; then printf "%s$eol\n" "$3" >want-err; else : >want-err; fi
     same "standard error" want-err err
 }
 
-# The program in a real terminal: a tmux pane of its own. Before it starts,
-# the pane is titled "before", so a title left alone shows as that.
-# Sets $status and $title, and leaves what the pane shows in the file screen.
-# $terminal_prefix goes before the command, $terminal_redirect after it.
+# The program in a real terminal: a tmux pane of its own, run by the same
+# shell as this script. Before it starts, the pane is titled "before", so a
+# title left alone shows as that. Sets $status and $title, and leaves what
+# the pane shows in the file screen. $terminal_prefix goes before the
+# command, $terminal_redirect after it.
 terminal() {
-    command -v tmux >/dev/null || skip "no tmux on PATH: this case runs the program in tmux"
-    quoted=
+    [ -n "$tmux" ] || skip "no tmux: this case runs the program in a terminal, a tmux pane"
+    command=
     for arg; do
-        quoted="$quoted '$(printf '%s' "$arg" | sed "s/'/'\\\\''/g")'"
+        command="$command $(quote "$arg")"
     done
     printf '%s\n' \
         "printf '\\033]2;before\\033\\\\'" \
-        "$terminal_prefix$quoted $terminal_redirect" \
+        "$terminal_prefix$command $terminal_redirect" \
         'echo $? >status' \
-        'tmux -S tmux wait-for -S finished' \
+        "$(quote "$tmux") -S tmux wait-for -S finished" \
         'exec sleep 600' >pane.sh
     printf 'set -g status off\n' >tmux.conf
-    tmux -S tmux -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "sh pane.sh" ||
+    # The pane's command as words of its own: tmux runs them as they are,
+    # not through its default shell.
+    "$tmux" -S tmux -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "$shell" "$work/pane.sh" ||
         { fail "tmux could not start a terminal"; exit 1; }
-    tmux -S tmux wait-for finished # the test's time limit guards a program that hangs
+    "$launch" --limit "$limit" "$tmux" -S tmux wait-for finished 2>err
+    case $? in
+        0) ;;
+        124) fail "the program in the terminal did not end within $limit seconds; the pane shows:"
+             "$tmux" -S tmux capture-pane -p | sed '/^$/d'
+             exit 1 ;;
+        *)   fail "could not wait for the terminal: $(cat err)"; exit 1 ;;
+    esac
     status=$(cat status)
-    title=$(tmux -S tmux display-message -p '#{pane_title}')
-    tmux -S tmux capture-pane -p | sed '/^$/d' >screen
+    title=$("$tmux" -S tmux display-message -p '#{pane_title}')
+    "$tmux" -S tmux capture-pane -p | sed '/^$/d' >screen
 }
 
 # expect_terminal TITLE SCREEN: SCREEN is "report" or "none".
 expect_terminal() {
-    [ "$status" = 0 ] || fail "exit status $status, wanted 0"
+    [ "$status" = 0 ] || fail "exit status $status ($(status_name "$status")), wanted 0"
     [ "$title" = "$1" ] || fail "window title \"$title\", wanted \"$1\""
     case $2 in report) same "screen" screen-report screen ;; *) same "screen" empty screen ;; esac
 }
-
-cannot="bitwise: cannot write standard output:"
-full="$cannot No space left on device"
-closed="$cannot Bad file descriptor"
-case $target in
-    posix)   eol= broken_status=141 broken_err= ;; # killed by SIGPIPE, as command-line programs are
-    windows) eol='\r' broken_status=1 broken_err="$cannot Invalid argument" ;;
-esac
 
 : >out
 case $name in
@@ -111,26 +174,27 @@ case $name in
                    run "$@" <&3 >out;                                  expect report 0 "" ;;
     stdout-pipe)   { run "$@" <empty; echo "$status" >status; } | cat >out
                    status=$(cat status);                               expect report 0 "" ;;
-    stdout-full)   [ -c /dev/full ] || skip "no /dev/full here: this case writes to it"
-                   run "$@" <empty >/dev/full;                         expect none 1 "$full" ;;
-    stdout-closed) run "$@" <empty >&-;                                expect none 1 "$closed" ;;
-    broken-pipe)   mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
+    stdout-full)   [ -n "$full" ] || skip "no /dev/full: this case writes to a full device"
+                   run "$@" <empty >"$full";                           expect none 1 "$full_err" ;;
+    stdout-closed) run "$@" <empty >&-;                                expect none 1 "$closed_err" ;;
+    broken-pipe)   # shellcheck disable=SC2094 # one FIFO, opened both ways, then its reader closed
+                   mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
                    run "$@" <empty >&4;                                expect none "$broken_status" "$broken_err" ;;
-    terminal)      terminal_prefix= terminal_redirect=
+    terminal)      terminal_prefix='' terminal_redirect=''
                    terminal "$@";                                   expect_terminal example.com report ;;
-    terminal-redirected) terminal_prefix= terminal_redirect='>out'
+    terminal-redirected) terminal_prefix='' terminal_redirect='>out'
                    terminal "$@";                                   expect_terminal example.com none
                                                                        same "standard output" "$expected" out ;;
-    terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=
+    terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=''
                    terminal "$@";                                   expect_terminal before report ;;
-    no-terminal)   terminal_prefix= terminal_redirect=
-                   terminal "$launch" "$@";                    expect_terminal before report ;;
-    terminal-background) # a job of its own, not in the foreground, with tostop:
-                   # a write to the terminal would stop it
-                   terminal_prefix='stty tostop; set -m;' terminal_redirect='>out & set +m; wait $!'
-                   terminal "$@";                                   expect_terminal before none
+    no-terminal)   terminal_prefix='' terminal_redirect=''
+                   terminal "$launch" --session "$@";               expect_terminal before report ;;
+    terminal-background) # a process group of its own, not the terminal's
+                   # foreground one, with tostop: a write to the terminal would stop it
+                   terminal_prefix='stty tostop;' terminal_redirect='>out'
+                   terminal "$launch" --background "$@";            expect_terminal before none
                                                                        same "standard output" "$expected" out ;;
-    *)             echo "no such case: $name"; exit 2 ;;
+    *)             usage "no such case: $name" ;;
 esac
 
 [ "$failures" -eq 0 ] && echo "ok: $name" || exit 1
