@@ -14,7 +14,8 @@
 #   riscv64-linux-gnu, mips64el-linux-gnuabi64, ...
 # BITWISE_CROSS_ROOT (cache): the folder that holds the target's lib/ with
 #   its dynamic loader and shared libraries, given to qemu as -L; by default
-#   CMAKE_SYSROOT where that is set, else /usr/<triplet>.
+#   CMAKE_SYSROOT where that is set to a folder other than /, else
+#   /usr/<triplet>.
 # CMAKE_CXX_COMPILER and CMAKE_CROSSCOMPILING_EMULATOR, given on the command
 #   line, override <triplet>-g++ and qemu.
 #
@@ -63,7 +64,7 @@ if(NOT CMAKE_CXX_COMPILER)
     set(CMAKE_CXX_COMPILER ${cross_cxx})
 endif()
 
-if(CMAKE_SYSROOT)
+if(CMAKE_SYSROOT AND NOT CMAKE_SYSROOT STREQUAL "/")
     set(root_default ${CMAKE_SYSROOT})
 else()
     set(root_default /usr/${triplet})
