@@ -20,7 +20,8 @@
 #   line, override <triplet>-g++ and qemu.
 #
 # Without <triplet>-g++ configure stops; without qemu-<arch> (or
-# qemu-<arch>-static) on PATH there is no emulator, and the tests say so.
+# qemu-<arch>-static) on PATH there is no emulator, and configure stops unless
+# BUILD_TESTING is OFF.
 
 set(BITWISE_CROSS_TRIPLET "" CACHE STRING
     "The target of the Linux cross build, as its compiler <triplet>-g++ is named")
@@ -37,7 +38,7 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${cpu})
 
 # qemu names each emulator for its processor family.
-if(cpu MATCHES "^i[3-7]86$")
+if(cpu MATCHES "^i[3-6]86$")
     set(qemu_cpu i386)
 elseif(cpu MATCHES "^arm.*eb$")
     set(qemu_cpu armeb)
