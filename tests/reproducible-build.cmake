@@ -1,0 +1,55 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# Builds the program twice more, from the same sources and with the same
+# settings (an initial cache that holds every setting of the build under
+# test, and its generator) in two other folders, and checks that all three
+# builds made the same bytes, with no build folder named inside:
+#
+#   cmake -DSOURCE=... -DWORK=... -DSETTINGS=... -DGENERATOR=... [-DPLATFORM=...]
+#         [-DTOOLSET=...] -DBUILT=... -DNAME=... -P reproducible-build.cmake
+#
+# The two builds stay in WORK/one and WORK/another/place, for
+# reproducible-package.cmake.
+cmake_minimum_required(VERSION 3.25)
+
+set(generator -G ${GENERATOR})
+if(PLATFORM)
+    list(APPEND generator -A ${PLATFORM})
+endif()
+if(TOOLSET)
+    list(APPEND generator -T ${TOOLSET})
+endif()
+
+set(places ${WORK}/one ${WORK}/another/place)
+file(REMOVE_RECURSE ${WORK})
+set(files ${BUILT})
+foreach(place IN LISTS places)
+    execute_process(COMMAND ${CMAKE_COMMAND} -C ${SETTINGS} ${generator} -S ${SOURCE} -B ${place}
+            -DBUILD_TESTING=OFF
+        OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${place}
+        OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND files ${place}/${NAME})
+endforeach()
+
+file(SHA256 ${BUILT} wanted)
+get_filename_component(built_dir ${BUILT} DIRECTORY)
+set(failures "")
+foreach(file IN LISTS files)
+    file(SHA256 ${file} hash)
+    if(NOT hash STREQUAL wanted)
+        string(APPEND failures "\n  ${file} differs from ${BUILT}")
+    endif()
+    file(STRINGS ${file} strings)
+    foreach(dir IN ITEMS ${SOURCE} ${built_dir} ${places})
+        string(FIND "${strings}" "${dir}" at)
+        if(NOT at EQUAL -1)
+            string(APPEND failures "\n  ${file} names the folder ${dir}")
+        endif()
+    endforeach()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "Not reproducible:${failures}")
+endif()
+message(STATUS "${NAME}: the same ${wanted} from three folders")
