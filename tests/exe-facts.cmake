@@ -2,16 +2,34 @@
 # SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 
-# Checks what bitwise.exe is made of, from the file itself: a 32-bit x86
-# console image, stripped, that needs no DLL but KERNEL32.dll and msvcrt.dll,
-# names its window with the real SetConsoleTitleA, and tells Windows its
-# version and, in its manifest, that it runs as whoever starts it, on
-# Windows 7 to 11.
+# Checks what the bitwise.exe that ships is made of, from the file itself: a
+# 32-bit x86 console image, stripped, that needs no DLL but KERNEL32.dll and
+# msvcrt.dll, names its window with the real SetConsoleTitleA, and tells
+# Windows its version and copyright and, in its manifest, that it runs as
+# whoever starts it, on Windows 7 to 11; with no time in its header, which
+# would change its bytes from build to build. The .exe that ships is the one that
+# installs with --strip, as into the zip; the one the build leaves keeps its
+# symbols, for a debugger and for whoever packages it.
 #
-#   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DVERSION=... -DSTRIPPED=1|0
-#         -P exe-facts.cmake
+#   cmake -DOBJDUMP=... -DWINDRES=... -DBUILD=<build folder> -DEXE=<built .exe>
+#         -DSHIPPED=<scratch folder> -DVERSION=... -P exe-facts.cmake
 
-execute_process(COMMAND ${OBJDUMP} -p ${EXE}
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${result}")
+endif()
+if(dump MATCHES "symbols stripped")
+    message(FATAL_ERROR "${EXE} is stripped as built: the packages should strip it, not the link")
+endif()
+
+file(REMOVE_RECURSE ${SHIPPED})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --strip --prefix ${SHIPPED}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(name ${EXE} NAME)
+set(EXE ${SHIPPED}/${name})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${OBJDUMP} -p ${EXE}
     OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${result}")
@@ -38,9 +56,9 @@ endfunction()
 
 want("a PE32 image for Intel 80386" "file format pei-i386\n.*Magic[\t ]+010b[\t ]+\\(PE32\\)")
 want("a console program" "Subsystem[\t ]+00000003[\t ]+\\(Windows CUI\\)")
-if(STRIPPED)
-    want("stripped" "symbols stripped")
-endif()
+want("stripped" "symbols stripped")
+want("without a time in its header, so that the same sources make the same .exe"
+    "\nTime/Date[\t ]+Thu Jan  1 00:00:00 1970\n")
 want("calling KERNEL32.dll's SetConsoleTitleA"
     "DLL Name: KERNEL32.dll\n[^\n]*\n([\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[A-Za-z0-9_]+\n)*[\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+SetConsoleTitleA\n")
 
@@ -48,6 +66,7 @@ string(REPLACE "." ", " version_numbers "${VERSION}")
 want_resource("its version in numbers" "FILEVERSION ${version_numbers}, 0\n")
 want_resource("its product version in numbers" "PRODUCTVERSION ${version_numbers}, 0\n")
 want_resource("a description" "VALUE \"FileDescription\", \"Shows ")
+want_resource("a copyright" "VALUE \"LegalCopyright\", \"Copyright (c) 2026 The bitwise authors; MIT License\"\n")
 foreach(value IN ITEMS "FileVersion\", \"${VERSION}" "ProductVersion\", \"${VERSION}"
         "ProductName\", \"bitwise" "OriginalFilename\", \"bitwise.exe")
     want_resource("its version strings" "VALUE \"${value}\"\n")
@@ -68,4 +87,4 @@ endif()
 if(failures)
     message(FATAL_ERROR "${EXE} is${failures}")
 endif()
-message(STATUS "${EXE}: PE32, console, imports ${dlls}")
+message(STATUS "${EXE}: PE32, console, stripped, imports ${dlls}")

@@ -1,0 +1,60 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# A .tar.gz whose bytes depend on its files' contents, names and execute
+# bits alone: not on the folder, the clock, the umask, the builder's user,
+# or the files' times and other mode bits.
+#
+#   include(cmake/reproducible-tar.cmake)
+#   bitwise_find_tar(<variable>)
+#       <variable>: a tar that can, else empty, and <variable>_LACKS says why
+#   bitwise_tar_gz(<tar> <folder> <top> <time> <output>)
+#       packs <folder>/<top> into <output>: names in sorted order, owner and
+#       group 0 by number with no names, every entry dated <time> (seconds
+#       since 1970), 644 or, with any execute bit, 755, and folders 755; in
+#       the POSIX ustar format, compressed by gzip -n, which records no name
+#       or time.
+# Only GNU tar 1.28 and newer have the options for that (gtar on the BSDs
+# and macOS); gzip must be on PATH.
+
+set(BITWISE_REPRODUCIBLE_TAR ${CMAKE_CURRENT_LIST_FILE})
+
+function(bitwise_find_tar variable)
+    find_program(BITWISE_TAR NAMES gtar tar)
+    find_program(BITWISE_GZIP gzip)
+    set(lacks "")
+    if(NOT BITWISE_GZIP)
+        set(lacks "there is no gzip")
+    elseif(NOT BITWISE_TAR)
+        set(lacks "there is no tar")
+    else()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TAR_OPTIONS
+                ${BITWISE_TAR} --create --file=- --format=ustar --sort=name --owner=0 --group=0
+                --numeric-owner --mtime=@0 --mode=u+rw,go-w,a+rX ${BITWISE_REPRODUCIBLE_TAR}
+            OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            string(REGEX REPLACE "\n.*" "" err "${err}")
+            set(lacks "${BITWISE_TAR} lacks GNU tar's --sort, --owner, --numeric-owner, --mtime or --mode (${err})")
+        endif()
+    endif()
+    if(lacks)
+        set(${variable} "" PARENT_SCOPE)
+    else()
+        set(${variable} ${BITWISE_TAR} PARENT_SCOPE)
+    endif()
+    set(${variable}_LACKS "${lacks}" PARENT_SCOPE)
+endfunction()
+
+function(bitwise_tar_gz tar folder top time output)
+    find_program(BITWISE_GZIP gzip REQUIRED)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env --unset=TAR_OPTIONS LC_ALL=C
+            ${tar} --create --file=- --format=ustar --sort=name --owner=0 --group=0 --numeric-owner
+            --mtime=@${time} --mode=u+rw,go-w,a+rX --directory=${folder} ${top}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${BITWISE_GZIP} -n -9
+        OUTPUT_FILE ${output} RESULTS_VARIABLE results)
+    if(NOT results STREQUAL "0;0")
+        file(REMOVE ${output})
+        message(FATAL_ERROR "Could not pack ${folder}/${top} into ${output}: tar and gzip returned ${results}")
+    endif()
+endfunction()

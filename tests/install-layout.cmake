@@ -1,0 +1,72 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# Installs the build as a distribution does, with DESTDIR and a prefix, and
+# checks that exactly the files named install there, each with its mode:
+#
+#   cmake -DBUILD=<build folder> -DDESTDIR=<scratch folder> -DPREFIX=/usr
+#         "-DFILES=<mode> <path below the prefix>;..." -P install-layout.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${DESTDIR})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR}
+        ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+
+# What is there, as "<mode> <path>": find tells the two modes a file may
+# have, and anything else shows as "other".
+function(entries variable)
+    execute_process(COMMAND find . ${ARGN} WORKING_DIRECTORY ${DESTDIR}
+        OUTPUT_VARIABLE found COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "\n$" "" found "${found}")
+    string(REPLACE "\n" ";" found "${found}")
+    list(TRANSFORM found REPLACE "^\\./" "")
+    set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+entries(all ! -type d)
+entries(executable -type f -perm 755)
+entries(plain -type f -perm 644)
+entries(folders -type d)
+set(found "")
+foreach(path IN LISTS all)
+    if(path IN_LIST executable)
+        list(APPEND found "755 ${path}")
+    elseif(path IN_LIST plain)
+        list(APPEND found "644 ${path}")
+    else()
+        list(APPEND found "other ${path}")
+    endif()
+endforeach()
+# A folder that holds no file shows as itself.
+list(REMOVE_ITEM folders .)
+foreach(folder IN LISTS folders)
+    set(holds_file FALSE)
+    foreach(path IN LISTS all)
+        string(FIND "${path}" "${folder}/" at)
+        if(at EQUAL 0)
+            set(holds_file TRUE)
+            break()
+        endif()
+    endforeach()
+    if(NOT holds_file)
+        list(APPEND found "${folder}")
+    endif()
+endforeach()
+
+string(REGEX REPLACE "^/" "" prefix "${PREFIX}")
+set(wanted "")
+foreach(file IN LISTS FILES)
+    string(REGEX REPLACE "^([0-9]+) (.*)" "\\1 ${prefix}/\\2" file "${file}")
+    list(APPEND wanted "${file}")
+endforeach()
+list(SORT found)
+list(SORT wanted)
+if(NOT found STREQUAL wanted)
+    list(JOIN wanted "\n  " wanted)
+    list(JOIN found "\n  " found)
+    message(FATAL_ERROR "DESTDIR=${DESTDIR} cmake --install ${BUILD} --prefix ${PREFIX} should"
+        " install, with these modes:\n  ${wanted}\nand installed:\n  ${found}")
+endif()
+list(JOIN wanted ", " wanted)
+message(STATUS "installed below ${DESTDIR}: ${wanted}")
