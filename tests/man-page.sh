@@ -6,23 +6,11 @@
 # nothing to say about it and that the page shows its NAME line and the six
 # lines as the program writes them.
 #
-#   man-page.sh PAGE EXPECTED STRICT RENDERER PROGRAM
+#   man-page.sh PAGE EXPECTED RENDERER PROGRAM
 #
-# RENDERER is mandoc, groff or nroff, and PROGRAM its path; both are empty
-# where configure found none, and then the test skips, or fails when STRICT
-# is ON.
+# RENDERER is mandoc, groff or nroff, and PROGRAM its path.
 set -u
-page=$1 expected=$2 strict=$3 renderer=$4 program=$5
-
-if [ -z "$renderer" ]; then
-    reason="no mandoc, groff or nroff to render the man page with"
-    if [ "$strict" = ON ]; then
-        echo "FAIL: $reason (strict: a missing tool fails the case)"
-        exit 1
-    fi
-    echo "SKIP: $reason"
-    exit 77
-fi
+page=$1 expected=$2 renderer=$3 program=$4
 
 failures=0
 fail() {
