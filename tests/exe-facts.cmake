@@ -1,6 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
-cmake_minimum_required(VERSION 3.25)
 
 # Checks what the bitwise.exe that ships is made of, from the file itself: a
 # 32-bit x86 console image, stripped, that needs no DLL but KERNEL32.dll and
