@@ -6,19 +6,26 @@
 # msvcrt.dll, names its window with the real SetConsoleTitleA, and tells
 # Windows its version and copyright and, in its manifest, that it runs as
 # whoever starts it, on Windows 7 to 11; with no time in its header, which
-# would change its bytes from build to build. The .exe that ships is the one that
-# installs with --strip, as into the zip; the one the build leaves keeps its
-# symbols, for a debugger and for whoever packages it.
+# would change its bytes from build to build. The .exe that ships is the one
+# that installs with --strip, as into the zip; the one the build leaves keeps
+# its symbols, for a debugger and for whoever packages it.
 #
 #   cmake -DOBJDUMP=... -DWINDRES=... -DBUILD=<build folder> -DEXE=<built .exe>
 #         -DSHIPPED=<scratch folder> -DVERSION=... -P exe-facts.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${result}")
-endif()
+# The image's headers as objdump shows them, dates in UTC, into `dump`.
+function(read_headers exe)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${OBJDUMP} -p ${exe}
+        OUTPUT_VARIABLE headers RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} -p ${exe} failed: ${result}")
+    endif()
+    set(dump "${headers}" PARENT_SCOPE)
+endfunction()
+
+read_headers(${EXE})
 if(dump MATCHES "symbols stripped")
     message(FATAL_ERROR "${EXE} is stripped as built: the packages should strip it, not the link")
 endif()
@@ -28,11 +35,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --strip --prefix ${S
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(name ${EXE} NAME)
 set(EXE ${SHIPPED}/${name})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${OBJDUMP} -p ${EXE}
-    OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${result}")
-endif()
+read_headers(${EXE})
 # windres reads the resources back out of the image, as resource script.
 execute_process(COMMAND ${WINDRES} --input-format=coff --output-format=rc -i ${EXE}
     OUTPUT_VARIABLE resources RESULT_VARIABLE result)
