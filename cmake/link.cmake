@@ -4,8 +4,8 @@
 # How bitwise is compiled and linked beyond its warnings: which runtimes go
 # into the executable, and the options that only some compilers and linkers
 # take, each where this toolchain takes it. Configure says what it decided.
-# Sets BITWISE_LINKS_STATIC, and BITWISE_MAPS_BUILD_FOLDER where the build
-# folder is mapped out of the debug information.
+# Sets BITWISE_LINKS_STATIC, and BITWISE_MAPS_BUILD_FOLDER: ON where the
+# build folder is mapped out of the debug information.
 
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
@@ -87,7 +87,7 @@ if(options)
     list(JOIN options " " options)
     message(STATUS "bitwise: the linker takes ${options}")
 else()
-    message(STATUS "bitwise: the linker takes neither --gc-sections, -dead_strip nor --no-insert-timestamp")
+    message(STATUS "bitwise: the linker takes none of --gc-sections, -dead_strip and --no-insert-timestamp")
 endif()
 
 # Debug information, where the flags ask for it (-g in CXXFLAGS, the Debug
