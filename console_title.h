@@ -35,6 +35,9 @@
 //
 // The sequence goes out in one write of its three pieces, straight from
 // where they lie: nothing is copied or allocated, whatever the title's length.
+// dprintf would write it in one line of code, and in one write too, but
+// glibc's first gives the descriptor a stdio buffer: an allocation of the
+// terminal's block size, and fstat, ioctl and lseek calls before the write.
 inline int SetConsoleTitleA(const char *title)
 {
     const char *term = std::getenv("TERM");
