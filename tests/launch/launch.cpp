@@ -104,11 +104,13 @@ pid_t start(const Request &request, const sigset_t &mask)
     return child;
 }
 
-// SIGCHLD's handler, which does nothing: the signal is taken by sigwait. A
-// signal left to SIG_DFL is discarded, for SIGCHLD, and POSIX leaves it
-// open whether it stays pending for sigwait while blocked; one with a
-// handler does.
-void ignore(int /*sig*/) {}
+// SIGCHLD's handler, which does nothing: the signal is taken by sigwait.
+// Left to SIG_DFL, whose action for SIGCHLD is to ignore it, the signal may
+// or may not stay pending while blocked (POSIX leaves it open); with a
+// handler, it does.
+void ignore(int /*sig*/)
+{
+}
 
 // Ends this process as the signal would have, had it not been blocked.
 void die_of(int sig)
