@@ -15,6 +15,11 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# The install goes where this says and as it says, whatever the caller's
+# environment holds for a packager's install.
+unset(ENV{DESTDIR})
+unset(ENV{CMAKE_INSTALL_MODE})
+
 # The image's headers as objdump shows them, dates in UTC, into `dump`.
 function(read_headers exe)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${OBJDUMP} -p ${exe}

@@ -9,6 +9,11 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# The install goes where this says and as it says, whatever the caller's
+# environment holds for a packager's install.
+unset(ENV{DESTDIR})
+unset(ENV{CMAKE_INSTALL_MODE})
+
 file(REMOVE_RECURSE ${DESTDIR})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR}
         ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}

@@ -16,24 +16,22 @@
 # a case by hand):
 #
 #   --shell=SH       the shell for the terminal's pane: the one running this (sh)
-#   --tmux=TMUX      tmux, for the cases in a terminal; empty for none (tmux)
-#   --full=DEVICE    a device that is always full; empty for none (/dev/full)
+#   --tmux=TMUX      tmux, for the cases in a terminal (tmux)
 #   --limit=SECONDS  how long the program may take before the case kills it
 #                    and fails (60)
-#   --strict         a case whose tool is missing fails instead of skipping
 #
-# It needs only a POSIX shell and utilities, and tmux for the terminal cases.
-# A case prints "ok: CASE", or a "FAIL:" line for each fault and exits with 1,
-# or "SKIP:" and why and exits with 77; a wrong command line exits with 2.
+# It needs only a POSIX shell and utilities, tmux for the terminal cases and
+# /dev/full for the full-disk case: configure registers a case whose tool is
+# missing as its skip, or its failure, and runs it here only where it has it.
+# A case prints "ok: CASE", or a "FAIL:" line for each fault and exits with 1;
+# a wrong command line exits with 2.
 set -u
-shell=sh tmux=tmux full=/dev/full limit=60 strict=
+shell=sh tmux=tmux limit=60
 while :; do
     case ${1-} in
         --shell=*) shell=${1#*=} ;;
         --tmux=*)  tmux=${1#*=} ;;
-        --full=*)  full=${1#*=} ;;
         --limit=*) limit=${1#*=} ;;
-        --strict)  strict=yes ;;
         *)         break ;;
     esac
     shift
@@ -70,14 +68,6 @@ failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
-}
-skip() {
-    if [ -n "$strict" ]; then
-        echo "FAIL: $* (strict: a missing tool fails the case)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
 }
 same() { # what, wanted file, got file
     cmp -s "$2" "$3" || { fail "$1 differs"; echo "wanted:"; od -c "$2"; echo "got:"; od -c "$3"; }
@@ -128,7 +118,6 @@ expect() {
 # the pane shows in the file screen. $terminal_prefix goes before the
 # command, $terminal_redirect after it.
 terminal() {
-    [ -n "$tmux" ] || skip "no tmux: this case runs the program in a terminal, a tmux pane"
     command=
     for arg; do
         command="$command $(quote "$arg")"
@@ -174,8 +163,7 @@ case $name in
                    run "$@" <&3 >out;                                  expect report 0 "" ;;
     stdout-pipe)   { run "$@" <empty; echo "$status" >status; } | cat >out
                    status=$(cat status);                               expect report 0 "" ;;
-    stdout-full)   [ -n "$full" ] || skip "no /dev/full: this case writes to a full device"
-                   run "$@" <empty >"$full";                           expect none 1 "$full_err" ;;
+    stdout-full)   run "$@" <empty >/dev/full;                         expect none 1 "$full_err" ;;
     stdout-closed) run "$@" <empty >&-;                                expect none 1 "$closed_err" ;;
     broken-pipe)   # shellcheck disable=SC2094 # one FIFO, opened both ways, then its reader closed
                    mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left

@@ -16,7 +16,8 @@
 // A program that does not end by itself (past the limit, or stopped) is
 // killed with its whole process group; launch says why on standard error and
 // exits with 124. Hung up, interrupted or terminated, launch kills the group
-// first, then dies of the same signal. Its own failures exit with 125.
+// first, then dies of the same signal. Its own failures exit with 125, and
+// a command line it cannot take with 2.
 
 #include <cerrno>
 #include <charconv>
@@ -44,13 +45,22 @@ struct Request {
 // Reads the options; false, with a message, for a command line it cannot take.
 bool read_request(std::span<char *> args, Request &request)
 {
+    const auto usage = [] {
+        (void)std::fputs("usage: launch [--session | --background] [--limit SECONDS] PROGRAM "
+                         "[ARGUMENT...]\n",
+                         stderr);
+        return false;
+    };
     std::size_t first = 1;
     for (; first < args.size(); ++first) {
         const std::string_view arg = args[first];
         if (arg == "--session" || arg == "--background") {
             request.background = arg == "--background";
-        } else if (arg == "--limit" && first + 1 < args.size()) {
-            const std::string_view seconds = args[++first];
+        } else if (arg == "--limit") {
+            if (++first == args.size()) {
+                return usage();
+            }
+            const std::string_view seconds = args[first];
             const char *end = seconds.data() + seconds.size();
             const auto [stop, error] = std::from_chars(seconds.data(), end, request.limit);
             if (error != std::errc{} || stop != end || request.limit == 0) {
@@ -63,10 +73,7 @@ bool read_request(std::span<char *> args, Request &request)
         }
     }
     if (first >= args.size()) {
-        (void)std::fputs("usage: launch [--session | --background] [--limit SECONDS] PROGRAM "
-                         "[ARGUMENT...]\n",
-                         stderr);
-        return false;
+        return usage();
     }
     request.program = args.subspan(first);
     return true;
@@ -95,6 +102,14 @@ pid_t start(const Request &request, const sigset_t &mask)
         _exit(127);
     }
     return child;
+}
+
+// SIGCHLD's handler, which does nothing: the signal is taken by sigwait.
+// Left to SIG_DFL, whose action for SIGCHLD is to ignore it, the signal may
+// or may not stay pending while blocked (POSIX leaves it open); with a
+// handler, it does.
+void ignore(int /*sig*/)
+{
 }
 
 // Ends this process as the signal would have, had it not been blocked.
@@ -135,8 +150,11 @@ int main(int argc, char *argv[])
         sigaddset(&awaited, sig);
     }
     sigset_t before;
-    (void)std::signal(SIGCHLD, SIG_DFL); // SIG_IGN, if inherited, would hide the child's end
     sigprocmask(SIG_BLOCK, &awaited, &before);
+    struct sigaction on_child = {};
+    on_child.sa_handler = ignore; // not SIG_IGN, which, inherited, would hide the child's end
+    sigemptyset(&on_child.sa_mask);
+    sigaction(SIGCHLD, &on_child, nullptr);
 
     const pid_t child = start(request, before);
     if (child < 0) {
