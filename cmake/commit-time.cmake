@@ -55,8 +55,10 @@ endfunction()
 # Runs git in <source> for whoever builds, with none of their settings, so
 # that it answers the same for everyone, and stops with git's own message
 # if it fails. The checkout's own configuration outranks any file we give
-# git, so what changes the bytes git writes (line ends) is set on its
-# command line, which outranks every file:
+# git, so what changes the bytes git writes (line ends, the attributes file
+# of the builder's) is set on its command line, which outranks every file;
+# the variables that would point git at another repository, configuration
+# or attributes are cleared:
 #   bitwise_git(<source> <scratch> [OUTPUT_VARIABLE <variable> | OUTPUT_FILE <file>] <git arguments>...)
 function(bitwise_git source scratch)
     cmake_parse_arguments(PARSE_ARGV 2 git "" "OUTPUT_VARIABLE;OUTPUT_FILE" "")
@@ -77,8 +79,13 @@ function(bitwise_git source scratch)
         set(output OUTPUT_FILE ${git_OUTPUT_FILE})
     endif()
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env GIT_CONFIG_GLOBAL=${config} GIT_CONFIG_NOSYSTEM=1
-            ${BITWISE_GIT} -c core.autocrlf=false -c core.eol=lf -C ${source} ${git_UNPARSED_ARGUMENTS}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=GIT_DIR --unset=GIT_WORK_TREE --unset=GIT_INDEX_FILE
+            --unset=GIT_OBJECT_DIRECTORY --unset=GIT_ALTERNATE_OBJECT_DIRECTORIES
+            --unset=GIT_COMMON_DIR --unset=GIT_CONFIG_PARAMETERS --unset=GIT_CONFIG_COUNT
+            --unset=GIT_TEMPLATE_DIR GIT_CONFIG_GLOBAL=${config} GIT_CONFIG_NOSYSTEM=1
+            GIT_ATTR_NOSYSTEM=1 GIT_NO_REPLACE_OBJECTS=1
+            ${BITWISE_GIT} -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
+            -C ${source} ${git_UNPARSED_ARGUMENTS}
         ${output} ERROR_VARIABLE err RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
     file(REMOVE ${config})
     if(NOT result EQUAL 0)
