@@ -63,17 +63,21 @@ foreach(variable IN ITEMS CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_
 endforeach()
 
 # Compiles and links the program statically with <compiler>, into a scratch
-# folder, and sets <prefix>_HEADERS to the headers it read, <prefix>_LINKED to
+# folder that it removes after, and sets <prefix>_HEADERS to the headers it read, <prefix>_LINKED to
 # the archives and objects that the linker took (its --trace), and
 # <prefix>_FAILED to the compiler's first complaint if it failed.
 function(bitwise_trial_link prefix compiler)
-    set(trial ${work}/trial-${prefix})
+    set(trial ${work}-trial-${prefix})
     file(REMOVE_RECURSE ${trial})
     file(MAKE_DIRECTORY ${trial})
     execute_process(COMMAND ${compiler} -std=c++20 -static -H ${source}/main.cpp -o ${trial}/bitwise
             -Wl,--trace
         WORKING_DIRECTORY ${trial} OUTPUT_VARIABLE trace ERROR_VARIABLE said RESULT_VARIABLE result)
     file(REMOVE_RECURSE ${trial})
+    file(GLOB left ${source}/build/*)
+    if(NOT left)
+        file(REMOVE_RECURSE ${source}/build) # made for the trial alone
+    endif()
     set(failed "")
     if(NOT result EQUAL 0)
         string(REGEX MATCH "[^\n]*error[^\n]*" failed "${said}")
