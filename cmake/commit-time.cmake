@@ -19,8 +19,10 @@
 # The scratch folder takes a git configuration file of our own: git answers a
 # builder who does not own the checkout only where safe.directory says it
 # may, and older versions read that from the global configuration alone.
+# git archive also fills in the commit itself, which the release names.
 
 set(BITWISE_ARCHIVED_COMMIT_TIME "$Format:%ct$")
+set(BITWISE_ARCHIVED_COMMIT "$Format:%H$")
 
 function(bitwise_commit_time variable source scratch)
     if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
@@ -52,23 +54,38 @@ endfunction()
 
 # Runs git in <source> for whoever builds, with none of their settings, so
 # that it answers the same for everyone, and stops with git's own message
-# if it fails:
+# if it fails. The checkout's own configuration outranks any file we give
+# git, so what changes the bytes git writes (line ends, the attributes file
+# of the builder's) is set on its command line, which outranks every file;
+# the variables that would point git at another repository, configuration
+# or attributes are cleared:
 #   bitwise_git(<source> <scratch> [OUTPUT_VARIABLE <variable> | OUTPUT_FILE <file>] <git arguments>...)
 function(bitwise_git source scratch)
     cmake_parse_arguments(PARSE_ARGV 2 git "" "OUTPUT_VARIABLE;OUTPUT_FILE" "")
     find_program(BITWISE_GIT git REQUIRED)
     set(config ${scratch}/gitconfig)
     file(MAKE_DIRECTORY ${scratch})
-    # This checkout alone is trusted, by the path git resolves it to.
+    # This checkout alone is trusted, by the path git resolves it to, quoted
+    # as git's configuration files quote a value, so that no character of
+    # the path (# or ; begin a comment) reads as anything but the path.
     file(REAL_PATH ${source} trusted)
-    file(WRITE ${config} "[safe]\n\tdirectory = ${trusted}\n[core]\n\tautocrlf = false\n")
+    string(REPLACE "\\" "\\\\" trusted "${trusted}")
+    string(REPLACE "\"" "\\\"" trusted "${trusted}")
+    string(REPLACE "\n" "\\n" trusted "${trusted}")
+    string(REPLACE "\t" "\\t" trusted "${trusted}")
+    file(WRITE ${config} "[safe]\n\tdirectory = \"${trusted}\"\n")
     set(output OUTPUT_VARIABLE out)
     if(git_OUTPUT_FILE)
         set(output OUTPUT_FILE ${git_OUTPUT_FILE})
     endif()
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env GIT_CONFIG_GLOBAL=${config} GIT_CONFIG_NOSYSTEM=1
-            ${BITWISE_GIT} -C ${source} ${git_UNPARSED_ARGUMENTS}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=GIT_DIR --unset=GIT_WORK_TREE --unset=GIT_INDEX_FILE
+            --unset=GIT_OBJECT_DIRECTORY --unset=GIT_ALTERNATE_OBJECT_DIRECTORIES
+            --unset=GIT_COMMON_DIR --unset=GIT_CONFIG_PARAMETERS --unset=GIT_CONFIG_COUNT
+            --unset=GIT_TEMPLATE_DIR GIT_CONFIG_GLOBAL=${config} GIT_CONFIG_NOSYSTEM=1
+            GIT_ATTR_NOSYSTEM=1 GIT_NO_REPLACE_OBJECTS=1
+            ${BITWISE_GIT} -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
+            -C ${source} ${git_UNPARSED_ARGUMENTS}
         ${output} ERROR_VARIABLE err RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
     file(REMOVE ${config})
     if(NOT result EQUAL 0)

@@ -10,21 +10,32 @@
 #   bitwise-<version>.tar.gz                 the source: the commit's tracked files
 #   bitwise-<version>-win32.zip              the Windows package
 #   bitwise-<version>-linux-<processor>.tar.gz  the Linux package, linked statically
+#   bitwise-<version>-linux-<processor>-glibc-source.tar
+#                                            the source of the C library linked into it
+#   BUILDINFO                                the commit, its date, and what made the bytes
 #   SHA256SUMS                               for sha256sum -c
 #
-# The source tarball holds what git archive selects from HEAD (in an
+# The source tarball holds what git archive selects from the commit (in an
 # extracted source release: the tree, less build/), packed reproducibly and
 # dated by the commit. Both binary packages are then built from that
 # tarball, extracted in build/release-work/, and tested there before they
 # are packed: the windows and linux workflow presets, strict, so that a test
 # that cannot run fails the release, as does a file the tarball lacks.
 # Everything runs with SOURCE_DATE_EPOCH set to the commit's time and
-# without the caller's compiler settings, so that every file has the same
-# bytes whoever makes it, wherever and whenever, with the same toolchain.
+# without the caller's compiler and install settings, so that every file
+# has the same bytes whoever makes it, wherever and whenever, with the same
+# toolchain; BUILDINFO names that toolchain, package by package.
 #
-# It needs what the windows and linux workflows need (CMake, make, g++ and
-# the static C and C++ runtimes, MinGW-w64's i686 g++, 32-bit wine, tmux,
-# zip), and GNU tar 1.28 or newer with gzip; git in a checkout.
+# The Linux package holds the GNU C library, linked statically, so beside it
+# goes that library's source: the glibc-source package of the very version
+# that holds the libc.a linked (its upstream tarball and its debian/ folder),
+# found with dpkg-query. The release stops if the two versions differ.
+#
+# It needs what the windows and linux workflows need (CMake, make, a C++
+# compiler and the static C and C++ runtimes, MinGW-w64's i686 g++ and
+# windres, 32-bit wine, tmux, a man page renderer, zip), GNU tar 1.28 or
+# newer with gzip, dpkg-query and glibc-source; git in a checkout. It says
+# all that is missing at once, before it writes anything.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -40,13 +51,140 @@ if(NOT name MATCHES "^[A-Za-z0-9_]+-[0-9.]+$")
     message(FATAL_ERROR "No project name and version in ${source}/CMakeLists.txt")
 endif()
 
-# What the release needs, all told at once.
+# Settings of the caller's that would change what the builds make, or where
+# the install puts it.
+foreach(variable IN ITEMS CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_TYPE
+        CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE CMAKE_GENERATOR CMAKE_GENERATOR_PLATFORM
+        CMAKE_GENERATOR_TOOLSET CMAKE_GENERATOR_INSTANCE DESTDIR CMAKE_INSTALL_MODE TAR_OPTIONS)
+    if(DEFINED ENV{${variable}})
+        message(STATUS "release: ${variable} from the environment is not used")
+        unset(ENV{${variable}})
+    endif()
+endforeach()
+
+# Compiles and links the program statically with <compiler>, into a scratch
+# folder that it removes after, and sets <prefix>_HEADERS to the headers it read, <prefix>_LINKED to
+# the archives and objects that the linker took (its --trace), and
+# <prefix>_FAILED to the compiler's first complaint if it failed.
+function(bitwise_trial_link prefix compiler)
+    set(trial ${work}-trial-${prefix})
+    file(REMOVE_RECURSE ${trial})
+    file(MAKE_DIRECTORY ${trial})
+    execute_process(COMMAND ${compiler} -std=c++20 -static -H ${source}/main.cpp -o ${trial}/bitwise
+            -Wl,--trace
+        WORKING_DIRECTORY ${trial} OUTPUT_VARIABLE trace ERROR_VARIABLE said RESULT_VARIABLE result)
+    file(REMOVE_RECURSE ${trial})
+    file(GLOB left ${source}/build/*)
+    if(NOT left)
+        file(REMOVE_RECURSE ${source}/build) # made for the trial alone
+    endif()
+    set(failed "")
+    if(NOT result EQUAL 0)
+        string(REGEX MATCH "[^\n]*error[^\n]*" failed "${said}")
+        if(NOT failed)
+            string(REGEX MATCH "[^\n]+" failed "${said}")
+        endif()
+        string(STRIP "static link failed: ${failed}" failed)
+    endif()
+    string(REGEX MATCHALL "(^|\n)\\.+ [^\n]+" headers "${said}")
+    list(TRANSFORM headers REPLACE "^\n?\\.+ " "")
+    # GNU ld gives each file on a line; older ones give "(archive)member".
+    string(REGEX MATCHALL "[^\n]+" lines "${trace}")
+    set(linked "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^\\(([^)]+)\\).*" "\\1" line "${line}")
+        string(REGEX REPLACE "\\([^)]*\\)$" "" line "${line}")
+        if(IS_ABSOLUTE "${line}" AND EXISTS "${line}" AND line MATCHES "\\.(a|o|obj|lib)$")
+            list(APPEND linked ${line})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES headers)
+    list(REMOVE_DUPLICATES linked)
+    set(${prefix}_HEADERS "${headers}" PARENT_SCOPE)
+    set(${prefix}_LINKED "${linked}" PARENT_SCOPE)
+    set(${prefix}_FAILED "${failed}" PARENT_SCOPE)
+endfunction()
+
+# The names by which the package database may know <file>: its real path,
+# and, where / and /usr are merged, its path without the /usr.
+function(bitwise_known_paths variable file)
+    file(REAL_PATH ${file} real)
+    set(paths ${real})
+    if(real MATCHES "^/usr(/.+)$")
+        file(REAL_PATH ${CMAKE_MATCH_1} merged)
+        if(merged STREQUAL real)
+            list(APPEND paths ${CMAKE_MATCH_1})
+        endif()
+    endif()
+    set(${variable} ${paths} PARENT_SCOPE)
+endfunction()
+
+# Sets <variable> to "<package> <version>" for each package that holds one
+# of <files> (dpkg-query -S), in sorted order, and <variable>_NONE to the
+# files in no package.
+function(bitwise_packages variable)
+    set(asked "")
+    foreach(file IN LISTS ARGN)
+        if(NOT IS_ABSOLUTE "${file}")
+            message(FATAL_ERROR "bitwise_packages: ${file} is not a full path")
+        endif()
+        bitwise_known_paths(paths ${file})
+        list(APPEND asked ${paths})
+    endforeach()
+    list(REMOVE_DUPLICATES asked)
+    execute_process(COMMAND ${dpkg_query} -S ${asked} OUTPUT_VARIABLE said ERROR_QUIET)
+    string(REGEX MATCHALL "[^\n]+" lines "${said}")
+    set(owners "")
+    set(found "")
+    foreach(line IN LISTS lines)
+        string(FIND "${line}" ": /" at)
+        if(at LESS 0 OR line MATCHES "^diversion by ")
+            continue()
+        endif()
+        string(SUBSTRING "${line}" 0 ${at} names)
+        math(EXPR at "${at} + 2")
+        string(SUBSTRING "${line}" ${at} -1 path)
+        string(REPLACE ", " ";" names "${names}")
+        list(APPEND owners ${names})
+        list(APPEND found ${path})
+    endforeach()
+    set(none "")
+    foreach(file IN LISTS ARGN)
+        bitwise_known_paths(paths ${file})
+        set(held FALSE)
+        foreach(path IN LISTS paths)
+            if(path IN_LIST found)
+                set(held TRUE)
+            endif()
+        endforeach()
+        if(NOT held)
+            list(APPEND none ${file})
+        endif()
+    endforeach()
+    set(packages "")
+    if(owners)
+        list(REMOVE_DUPLICATES owners)
+        execute_process(COMMAND ${dpkg_query} -W "-f=\${Package} \${Version}\n" ${owners}
+            OUTPUT_VARIABLE packages COMMAND_ERROR_IS_FATAL ANY)
+        string(REGEX MATCHALL "[^\n]+" packages "${packages}")
+        list(REMOVE_DUPLICATES packages)
+        list(SORT packages)
+    endif()
+    set(${variable} "${packages}" PARENT_SCOPE)
+    set(${variable}_NONE "${none}" PARENT_SCOPE)
+endfunction()
+
+# What the release needs, all told at once, before it writes anything. The
+# static C and C++ runtimes are told too: a trial static link of the
+# program finds out, and names the archives that the Linux package links
+# (the linux preset's configure would stop without them as well). That the
+# wine found runs 32-bit programs, the windows workflow's tests find out.
 set(missing "")
 bitwise_find_tar(tar)
 if(NOT tar)
     list(APPEND missing "GNU tar 1.28 or newer (${tar_LACKS})")
 endif()
-set(tools zip i686-w64-mingw32-g++ wine tmux)
+set(tools zip make i686-w64-mingw32-g++ i686-w64-mingw32-windres wine wineserver tmux dpkg-query)
 if(EXISTS ${source}/.git)
     list(PREPEND tools git)
 elseif(NOT BITWISE_ARCHIVED_COMMIT_TIME MATCHES "^[0-9]+$")
@@ -59,9 +197,57 @@ foreach(tool IN LISTS tools)
         list(APPEND missing ${tool})
     endif()
 endforeach()
+set(dpkg_query ${found_dpkg-query})
+find_program(cxx NAMES c++ g++ NO_CACHE) # as CMake looks for one
+find_program(renderer NAMES mandoc groff nroff NO_CACHE)
+if(NOT cxx)
+    list(APPEND missing "a C++ compiler (c++ or g++)")
+else()
+    bitwise_trial_link(native ${cxx})
+    if(native_FAILED)
+        list(APPEND missing "the static C and C++ runtimes for ${cxx} (${native_FAILED})")
+    endif()
+endif()
+if(found_i686-w64-mingw32-g++)
+    bitwise_trial_link(windows ${found_i686-w64-mingw32-g++})
+    if(windows_FAILED)
+        list(APPEND missing "MinGW-w64's runtime for i686-w64-mingw32-g++ (${windows_FAILED})")
+    endif()
+endif()
+if(NOT renderer)
+    list(APPEND missing "a man page renderer (mandoc, groff or nroff)")
+endif()
+if(dpkg_query)
+    execute_process(COMMAND ${dpkg_query} -W "-f=\${db:Status-Status} \${Version}" glibc-source
+        OUTPUT_VARIABLE glibc_source ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT glibc_source MATCHES "^installed ")
+        list(APPEND missing "glibc-source (the C library's source, shipped beside the Linux package)")
+    endif()
+    string(REGEX REPLACE "^installed " "" glibc_source "${glibc_source}")
+endif()
 if(missing)
     list(JOIN missing ", " missing)
     message(FATAL_ERROR "The release needs, and this machine lacks: ${missing}.")
+endif()
+
+# The source beside the Linux package must be that of the C library linked.
+set(libc ${native_LINKED})
+list(FILTER libc INCLUDE REGEX "/libc\\.a$")
+if(NOT libc)
+    execute_process(COMMAND ${cxx} -print-file-name=libc.a OUTPUT_VARIABLE libc
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+list(GET libc 0 libc)
+file(REAL_PATH ${libc} libc)
+bitwise_packages(libc_package ${libc})
+if(NOT libc_package MATCHES "^[^ ;]+ [^ ;]+$")
+    message(FATAL_ERROR "The C library that ${cxx} links, ${libc}, is in no one package that"
+        " dpkg-query knows (${libc_package}), so the release cannot name its source.")
+endif()
+string(REGEX REPLACE "^[^ ]+ " "" libc_version "${libc_package}")
+if(NOT libc_version STREQUAL glibc_source)
+    message(FATAL_ERROR "The C library linked, ${libc} of ${libc_package}, and its source,"
+        " glibc-source ${glibc_source}, are not of one version: install the two of one version.")
 endif()
 
 # The date of every file: the commit's, whatever the caller's
@@ -76,31 +262,32 @@ bitwise_commit_time(epoch ${source} ${work})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 string(TIMESTAMP date "%Y-%m-%d %H:%M:%S UTC" UTC)
 message(STATUS "release: ${name}, dated ${date} by ${epoch_BY}")
-
-# Settings of the caller's that would change what the builds make.
-foreach(variable IN ITEMS CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_TYPE
-        CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE CMAKE_GENERATOR CMAKE_GENERATOR_PLATFORM
-        CMAKE_GENERATOR_TOOLSET CMAKE_GENERATOR_INSTANCE)
-    if(DEFINED ENV{${variable}})
-        message(STATUS "release: ${variable} from the environment is not used")
-        unset(ENV{${variable}})
-    endif()
-endforeach()
 set(ENV{BITWISE_STRICT} ON)
 
-# The source tarball.
+# The source tarball. git archive runs in a repository of our own that
+# borrows the checkout's objects and nothing else: no configuration, no
+# attributes of the checkout's (info/attributes) can change the files, only
+# the commit's own .gitattributes.
 set(stage ${work}/stage)
 if(EXISTS ${source}/.git)
     bitwise_git(${source} ${work} OUTPUT_VARIABLE changes status --porcelain --untracked-files=no)
     if(changes)
         message(WARNING "Changes that are not committed are not in the release:\n${changes}")
     endif()
-    bitwise_git(${source} ${work} OUTPUT_FILE ${work}/archive.tar
-        archive --format=tar --prefix=${name}/ HEAD)
+    bitwise_git(${source} ${work} OUTPUT_VARIABLE commit rev-parse --verify HEAD^{commit})
+    bitwise_git(${source} ${work} OUTPUT_VARIABLE objects
+        rev-parse --path-format=absolute --git-path objects)
+    set(shadow ${work}/commit.git)
+    bitwise_git(${work} ${work} init --quiet --bare ${shadow})
+    file(WRITE ${shadow}/objects/info/alternates "${objects}\n")
+    bitwise_git(${shadow} ${work} OUTPUT_FILE ${work}/archive.tar
+        archive --format=tar --prefix=${name}/ ${commit})
+    file(REMOVE_RECURSE ${shadow})
     execute_process(COMMAND ${tar} -x -p -f ${work}/archive.tar -C ${stage}
         COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE ${work}/archive.tar)
 else()
+    set(commit ${BITWISE_ARCHIVED_COMMIT})
     file(GLOB files LIST_DIRECTORIES true RELATIVE ${source} ${source}/* ${source}/.*)
     list(REMOVE_ITEM files build)
     file(MAKE_DIRECTORY ${stage}/${name})
@@ -115,10 +302,10 @@ message(STATUS "release: ${name}.tar.gz")
 # The binary packages, built and tested from the source tarball alone.
 file(ARCHIVE_EXTRACT INPUT ${out}/${name}.tar.gz DESTINATION ${work})
 set(tree ${work}/${name})
-file(STRINGS ${tree}/cmake/commit-time.cmake archived REGEX "COMMIT_TIME \"[0-9]+\"")
-if(NOT archived MATCHES "\"${epoch}\"")
-    message(FATAL_ERROR "${name}.tar.gz does not carry the commit's time in cmake/commit-time.cmake"
-        " (export-subst in .gitattributes)")
+file(STRINGS ${tree}/cmake/commit-time.cmake archived REGEX "COMMIT(_TIME)? \"[0-9a-f]+\"")
+if(NOT archived MATCHES "\"${epoch}\"" OR NOT archived MATCHES "\"${commit}\"")
+    message(FATAL_ERROR "${name}.tar.gz does not carry the commit and its time in"
+        " cmake/commit-time.cmake (export-subst in .gitattributes)")
 endif()
 set(packages "")
 foreach(preset IN ITEMS windows linux)
@@ -139,8 +326,130 @@ foreach(preset IN ITEMS windows linux)
     file(COPY ${package} DESTINATION ${out})
     get_filename_component(package ${package} NAME)
     list(APPEND packages ${package})
+    set(${preset}_package ${package})
     message(STATUS "release: ${package}")
 endforeach()
+
+# The C library's source, beside the Linux package: what glibc-source holds
+# below the folder of its upstream tarball (that tarball and debian/),
+# packed as it is, since the tarball is compressed already.
+file(STRINGS ${tree}/build/linux/CMakeCache.txt linked REGEX "^CMAKE_CXX_COMPILER:[A-Z]+=")
+string(REGEX REPLACE "^[^=]*=" "" linked "${linked}")
+file(REAL_PATH ${linked} linked)
+file(REAL_PATH ${cxx} checked)
+if(NOT linked STREQUAL checked)
+    message(FATAL_ERROR "The linux workflow linked with ${linked}, not with ${checked}, whose C"
+        " library the release checked.")
+endif()
+execute_process(COMMAND ${dpkg_query} -L glibc-source OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" listed "${listed}")
+set(upstream ${listed})
+list(FILTER upstream INCLUDE REGEX "/glibc-[0-9][^/]*\\.tar\\.[a-z0-9]+$")
+if(NOT upstream MATCHES "^[^;]+$")
+    message(FATAL_ERROR "glibc-source ${glibc_source} holds not one upstream tarball but: ${upstream}")
+endif()
+get_filename_component(glibc_root ${upstream} DIRECTORY)
+set(glibc_entries "")
+foreach(path IN LISTS listed)
+    string(FIND "${path}" "${glibc_root}/" at)
+    if(at EQUAL 0)
+        string(LENGTH "${glibc_root}/" length)
+        string(SUBSTRING "${path}" ${length} -1 path)
+        list(APPEND glibc_entries ${path})
+    endif()
+endforeach()
+if(NOT "debian" IN_LIST glibc_entries)
+    message(FATAL_ERROR "glibc-source ${glibc_source} has no debian/ folder beside ${upstream}")
+endif()
+string(REGEX REPLACE "\\.tar\\.gz$" "-glibc-source" glibc_top ${linux_package})
+list(JOIN glibc_entries "\n" list)
+file(WRITE ${work}/glibc-source.list "${list}\n")
+file(MAKE_DIRECTORY ${work}/glibc/${glibc_top})
+execute_process(COMMAND ${tar} -c -f - --no-recursion -C ${glibc_root} -T ${work}/glibc-source.list
+    COMMAND ${tar} -x -p -f - -C ${work}/glibc/${glibc_top}
+    COMMAND_ERROR_IS_FATAL ANY)
+bitwise_tar(${tar} ${work}/glibc ${glibc_top} ${epoch} ${out}/${glibc_top}.tar)
+file(REMOVE_RECURSE ${work}/glibc)
+list(APPEND packages ${glibc_top}.tar)
+message(STATUS "release: ${glibc_top}.tar, from glibc-source ${glibc_source}")
+
+# BUILDINFO: for each thing that makes the bytes, the package that holds it
+# and its version, or, for a program in no package, its own --version.
+set(tools "")
+# Adds "<what>: <package> <version>" to tools for each package holding one
+# of <files>; a program in no package is given by its --version's first
+# line, any other file by its path.
+function(bitwise_record what kind)
+    bitwise_packages(held ${ARGN})
+    foreach(package IN LISTS held)
+        string(APPEND tools " ${what}: ${package}\n")
+    endforeach()
+    foreach(file IN LISTS held_NONE)
+        if(kind STREQUAL "PROGRAMS")
+            execute_process(COMMAND ${file} --version OUTPUT_VARIABLE version ERROR_QUIET
+                TIMEOUT 30)
+            string(REGEX MATCH "[^\n]+" version "${version}")
+            if(NOT version)
+                set(version "${file}, which names no version")
+            endif()
+            string(APPEND tools " ${what}: ${version}\n")
+        else()
+            string(APPEND tools " ${what}: ${file}, in no package\n")
+        endif()
+    endforeach()
+    set(tools "${tools}" PARENT_SCOPE)
+endfunction()
+# The programs that <compiler> runs: the compiler proper, the assembler and
+# the linker.
+function(bitwise_compiler_programs variable compiler)
+    set(programs ${compiler})
+    foreach(program IN ITEMS cc1plus as ld)
+        execute_process(COMMAND ${compiler} -print-prog-name=${program} OUTPUT_VARIABLE named
+            OUTPUT_STRIP_TRAILING_WHITESPACE)
+        unset(path)
+        if(IS_ABSOLUTE "${named}")
+            set(path ${named})
+        elseif(named) # from PATH, as the compiler runs it
+            find_program(path ${named} NO_CACHE)
+        endif()
+        if(path)
+            list(APPEND programs ${path})
+        endif()
+    endforeach()
+    set(${variable} ${programs} PARENT_SCOPE)
+endfunction()
+foreach(target IN ITEMS native windows)
+    set(${target}_headers ${${target}_HEADERS})
+    list(FILTER ${target}_headers EXCLUDE REGEX "^${source}/")
+endforeach()
+find_program(strip strip NO_CACHE)
+find_program(mingw_strip i686-w64-mingw32-strip NO_CACHE)
+bitwise_compiler_programs(native_programs ${cxx})
+bitwise_compiler_programs(windows_programs ${found_i686-w64-mingw32-g++})
+bitwise_record(linux-compiler PROGRAMS ${native_programs} ${strip})
+bitwise_record(linux-headers FILES ${native_headers})
+bitwise_record(linux-archives FILES ${native_LINKED})
+bitwise_record(windows-compiler PROGRAMS ${windows_programs} ${found_i686-w64-mingw32-windres}
+    ${mingw_strip})
+bitwise_record(windows-headers FILES ${windows_headers})
+bitwise_record(windows-archives FILES ${windows_LINKED})
+bitwise_record(glibc-source FILES ${upstream})
+bitwise_record(cmake PROGRAMS ${CMAKE_COMMAND})
+bitwise_record(tar PROGRAMS ${tar})
+bitwise_record(gzip PROGRAMS ${BITWISE_GZIP})
+bitwise_record(zip PROGRAMS ${found_zip})
+cmake_host_system_information(RESULT architecture QUERY OS_PLATFORM)
+string(REGEX REPLACE "-[0-9.]+$" "" source_name ${name})
+string(REGEX REPLACE "^.*-" "" version ${name})
+file(WRITE ${out}/BUILDINFO "Source: ${source_name}
+Version: ${version}
+Commit: ${commit}
+Source-Date-Epoch: ${epoch}
+Build-Architecture: ${architecture}
+Build-Tools:
+${tools}")
+list(APPEND packages BUILDINFO)
+message(STATUS "release: BUILDINFO")
 
 set(sums "")
 set(files ${name}.tar.gz ${packages})

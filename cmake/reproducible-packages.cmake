@@ -43,6 +43,19 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(REMOVE_RECURSE ${stage})
     file(ARCHIVE_EXTRACT INPUT ${package} DESTINATION ${stage})
     file(GLOB tops LIST_DIRECTORIES true RELATIVE ${stage} ${stage}/*)
+    # Every entry is a file or a folder: a symbolic link (what the install
+    # makes where CMAKE_INSTALL_MODE asks for links) would point out of the
+    # package, into the build folder.
+    file(GLOB_RECURSE all LIST_DIRECTORIES true RELATIVE ${stage} ${stage}/*)
+    foreach(entry IN LISTS all)
+        if(IS_SYMLINK ${stage}/${entry})
+            file(READ_SYMLINK ${stage}/${entry} target)
+            file(REMOVE_RECURSE ${stage} ${package})
+            message(FATAL_ERROR "${name} holds ${entry} as a symbolic link to ${target}, not as"
+                " a file: the install made links (CMAKE_INSTALL_MODE is"
+                " \"$ENV{CMAKE_INSTALL_MODE}\"); package with CMAKE_INSTALL_MODE unset.")
+        endif()
+    endforeach()
     # Whatever the umask made of the modes, a file keeps its execute bit.
     execute_process(COMMAND chmod -R u+rw,go-w,a+rX ${stage} COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE ${package})

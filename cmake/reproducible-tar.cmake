@@ -14,8 +14,10 @@
 #       since 1970), 644 or, with any execute bit, 755, and folders 755; in
 #       the POSIX ustar format, compressed by gzip -n, which records no name
 #       or time.
+#   bitwise_tar(<tar> <folder> <top> <time> <output>)
+#       the same, not compressed: for files that are compressed already.
 # Only GNU tar 1.28 and newer have the options for that (gtar on the BSDs
-# and macOS); gzip must be on PATH.
+# and macOS); gzip must be on PATH. A symbolic link is packed as the link.
 
 set(BITWISE_REPRODUCIBLE_TAR ${CMAKE_CURRENT_LIST_FILE})
 
@@ -45,16 +47,26 @@ function(bitwise_find_tar variable)
     set(${variable}_LACKS "${lacks}" PARENT_SCOPE)
 endfunction()
 
-function(bitwise_tar_gz tar folder top time output)
-    find_program(BITWISE_GZIP gzip REQUIRED)
+function(bitwise_tar tar folder top time output)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env --unset=TAR_OPTIONS LC_ALL=C
-            ${tar} --create --file=- --format=ustar --sort=name --owner=0 --group=0 --numeric-owner
-            --mtime=@${time} --mode=u+rw,go-w,a+rX --directory=${folder} ${top}
-        COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${BITWISE_GZIP} -n -9
-        OUTPUT_FILE ${output} RESULTS_VARIABLE results)
-    if(NOT results STREQUAL "0;0")
+            ${tar} --create --file=${output} --format=ustar --sort=name --owner=0 --group=0
+            --numeric-owner --mtime=@${time} --mode=u+rw,go-w,a+rX --directory=${folder} ${top}
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
         file(REMOVE ${output})
-        message(FATAL_ERROR "Could not pack ${folder}/${top} into ${output}: tar and gzip returned ${results}")
+        message(FATAL_ERROR "Could not pack ${folder}/${top} into ${output}: tar returned ${result}")
+    endif()
+endfunction()
+
+function(bitwise_tar_gz tar folder top time output)
+    find_program(BITWISE_GZIP gzip REQUIRED)
+    bitwise_tar(${tar} ${folder} ${top} ${time} ${output}.tar)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${BITWISE_GZIP} -n -9 -c ${output}.tar
+        OUTPUT_FILE ${output} RESULT_VARIABLE result)
+    file(REMOVE ${output}.tar)
+    if(NOT result EQUAL 0)
+        file(REMOVE ${output})
+        message(FATAL_ERROR "Could not compress ${output}: gzip returned ${result}")
     endif()
 endfunction()
