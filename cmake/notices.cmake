@@ -1,0 +1,95 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# What of others' code the program holds, said by the link itself: the link
+# writes a map of what it took (bitwise.map), and from it and the table in
+# third-party.cmake the build writes THIRD-PARTY-NOTICES, which the packages
+# carry where a licence of what was taken asks for it. Included by
+# CMakeLists.txt once the target and the packages' names are set.
+#
+# Sets BITWISE_NOTICES_INSTALLED, the path below the prefix that the notices
+# install to where the link is static, for the install-layout test.
+
+include(CheckLinkerFlag)
+
+# The map: GNU ld, gold, lld and mold take -Map, Apple's ld -map.
+set(BITWISE_MAP ${PROJECT_BINARY_DIR}/bitwise.map)
+check_linker_flag(CXX LINKER:-Map=${PROJECT_BINARY_DIR}/CMakeFiles/probe.map BITWISE_LINKER_MAP)
+if(BITWISE_LINKER_MAP)
+    target_link_options(bitwise PRIVATE LINKER:-Map=${BITWISE_MAP})
+else()
+    check_linker_flag(CXX LINKER:-map,${PROJECT_BINARY_DIR}/CMakeFiles/probe.map BITWISE_LINKER_MAP_APPLE)
+    if(BITWISE_LINKER_MAP_APPLE)
+        target_link_options(bitwise PRIVATE LINKER:-map,${BITWISE_MAP})
+    endif()
+endif()
+if(BITWISE_LINKER_MAP OR BITWISE_LINKER_MAP_APPLE)
+    set(map ${BITWISE_MAP})
+    message(STATUS "bitwise: the link writes its map, bitwise.map, and the notices name what it took")
+else()
+    set(map "")
+    message(STATUS "bitwise: the linker writes no map (-Map or -map), so the notices cannot name what the link took")
+endif()
+
+# Where each piece comes from: the package that owns it, where dpkg-query
+# can say.
+find_program(BITWISE_DPKG_QUERY dpkg-query)
+if(BITWISE_DPKG_QUERY)
+    message(STATUS "bitwise: the notices give each library's version from its package (dpkg-query)")
+else()
+    message(STATUS "bitwise: no dpkg-query, so the notices give the compiler's version for its own"
+        " libraries and none for the others")
+endif()
+
+# The command that relinks the program against another libc.a, from the
+# source release, as the notices give it and the relink test runs it: this
+# build's settings, with <folder> for the one that holds the libc.a.
+set(BITWISE_RELINK_OPTIONS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBITWISE_STATIC=ON)
+if(CMAKE_TOOLCHAIN_FILE)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${CMAKE_TOOLCHAIN_FILE}" NORMALIZE in_source)
+    if(in_source)
+        file(RELATIVE_PATH toolchain ${PROJECT_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
+    else()
+        set(toolchain ${CMAKE_TOOLCHAIN_FILE})
+    endif()
+    list(APPEND BITWISE_RELINK_OPTIONS -DCMAKE_TOOLCHAIN_FILE=${toolchain})
+endif()
+if(BITWISE_CROSS_TRIPLET)
+    list(APPEND BITWISE_RELINK_OPTIONS -DBITWISE_CROSS_TRIPLET=${BITWISE_CROSS_TRIPLET})
+endif()
+list(APPEND BITWISE_RELINK_OPTIONS -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=-L<folder>)
+list(JOIN BITWISE_RELINK_OPTIONS " " relink)
+set(relink "cmake -S . -B build-relinked ${relink} && cmake --build build-relinked")
+
+# The notices: THIRD-PARTY-NOTICES here, and the copy that installs, in
+# notices/, written only where the link took what asks for it.
+string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" system)
+if(CPACK_SYSTEM_NAME)
+    set(system ${CPACK_SYSTEM_NAME})
+endif()
+if(WIN32)
+    set(shipped THIRD-PARTY-NOTICES.txt)
+    set(BITWISE_NOTICES_INSTALLED ${shipped})
+    set(destination .)
+else()
+    set(shipped THIRD-PARTY-NOTICES)
+    set(BITWISE_NOTICES_INSTALLED ${CMAKE_INSTALL_DOCDIR}/${shipped})
+    set(destination ${CMAKE_INSTALL_DOCDIR})
+endif()
+set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
+set(BITWISE_NOTICES_ARGUMENTS -DSOURCE=${PROJECT_SOURCE_DIR} -DMAP=${map}
+    -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
+    -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${system}
+    "-DRELINK=${relink}" "-DCOMPILER=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}"
+    -DDPKG_QUERY=${BITWISE_DPKG_QUERY})
+file(GLOB notice_sources ${PROJECT_SOURCE_DIR}/notices/* ${PROJECT_SOURCE_DIR}/LICENSES/*)
+add_custom_command(OUTPUT ${BITWISE_NOTICES}
+    COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
+        -DSHIP=${PROJECT_BINARY_DIR}/notices/${shipped}
+        -P ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake
+    DEPENDS bitwise ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/third-party.cmake ${notice_sources}
+    COMMENT "Writing THIRD-PARTY-NOTICES from the link's map"
+    VERBATIM)
+add_custom_target(notices ALL DEPENDS ${BITWISE_NOTICES})
+install(FILES ${PROJECT_BINARY_DIR}/notices/${shipped} DESTINATION ${destination} OPTIONAL)
