@@ -10,20 +10,23 @@
 # Sets BITWISE_NOTICES_INSTALLED, the path below the prefix that the notices
 # install to where the link is static, for the install-layout test.
 
+include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
 # The map: GNU ld, gold, lld and mold take -Map, Apple's ld -map.
 set(BITWISE_MAP ${PROJECT_BINARY_DIR}/bitwise.map)
 check_linker_flag(CXX LINKER:-Map=${PROJECT_BINARY_DIR}/CMakeFiles/probe.map BITWISE_LINKER_MAP)
+set(BITWISE_NOTICES_MAP_OPTION "")
 if(BITWISE_LINKER_MAP)
-    target_link_options(bitwise PRIVATE LINKER:-Map=${BITWISE_MAP})
+    set(BITWISE_NOTICES_MAP_OPTION LINKER:-Map=)
 else()
     check_linker_flag(CXX LINKER:-map,${PROJECT_BINARY_DIR}/CMakeFiles/probe.map BITWISE_LINKER_MAP_APPLE)
     if(BITWISE_LINKER_MAP_APPLE)
-        target_link_options(bitwise PRIVATE LINKER:-map,${BITWISE_MAP})
+        set(BITWISE_NOTICES_MAP_OPTION LINKER:-map,)
     endif()
 endif()
-if(BITWISE_LINKER_MAP OR BITWISE_LINKER_MAP_APPLE)
+if(BITWISE_NOTICES_MAP_OPTION)
+    target_link_options(bitwise PRIVATE ${BITWISE_NOTICES_MAP_OPTION}${BITWISE_MAP})
     set(map ${BITWISE_MAP})
     message(STATUS "bitwise: the link writes its map, bitwise.map, and the notices name what it took")
 else()
@@ -41,9 +44,18 @@ else()
         " libraries and none for the others")
 endif()
 
-# The command that relinks the program against another libc.a, from the
-# source release, as the notices give it and the relink test runs it: this
-# build's settings, with <folder> for the one that holds the libc.a.
+# The command that relinks the program against another libc.a, where it is
+# linked statically with glibc, which the LGPL asks to be possible.
+set(BITWISE_RELINKS_GLIBC OFF)
+if(BITWISE_LINKS_STATIC AND NOT WIN32)
+    check_cxx_source_compiles("#include <cstdio>\n#ifndef __GLIBC__\n#error not glibc\n#endif\nint main() {}"
+        BITWISE_GLIBC)
+    set(BITWISE_RELINKS_GLIBC ${BITWISE_GLIBC})
+endif()
+
+# It runs from the source release, as the notices give it and the relink
+# test runs it: this build's settings, with <folder> for the one that holds
+# the libc.a.
 set(BITWISE_RELINK_OPTIONS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBITWISE_STATIC=ON)
 if(CMAKE_TOOLCHAIN_FILE)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${CMAKE_TOOLCHAIN_FILE}" NORMALIZE in_source)
