@@ -45,9 +45,10 @@ else()
 endif()
 
 # The command that relinks the program against another libc.a, where it is
-# linked statically with glibc, which the LGPL asks to be possible.
+# linked statically with glibc, which the LGPL asks to be possible (and
+# the test of it, where the link's map can show what it took).
 set(BITWISE_RELINKS_GLIBC OFF)
-if(BITWISE_LINKS_STATIC AND NOT WIN32)
+if(BITWISE_LINKS_STATIC AND NOT WIN32 AND BITWISE_NOTICES_MAP_OPTION)
     check_cxx_source_compiles("#include <cstdio>\n#ifndef __GLIBC__\n#error not glibc\n#endif\nint main() {}"
         BITWISE_GLIBC)
     set(BITWISE_RELINKS_GLIBC ${BITWISE_GLIBC})

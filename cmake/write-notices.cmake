@@ -12,7 +12,8 @@
 #
 # OUTPUT gets the notices; SHIP, the copy that installs (with Windows' line
 # ends where WINDOWS is set), only where a piece the link took has a licence
-# that asks for its notices, and is removed otherwise. With CHECK, nothing is
+# that asks for its notices, or where a static link left no map, and is
+# removed otherwise. With CHECK, nothing is
 # written: it fails, naming each, on a piece the table does not know, on a
 # licence of the table with no text in LICENSES (default <source>/LICENSES),
 # and on an OUTPUT that is not what the link and the table make now.
@@ -77,6 +78,7 @@ if(MAP)
         if(path MATCHES "\\.a$")
             continue() # its members count
         elseif(path MATCHES "\\.(so(\\.[0-9]+)*|dylib|tbd)$")
+            cmake_path(NORMAL_PATH path)
             list(APPEND shared ${path})
         else()
             list(APPEND objects ${path})
@@ -173,15 +175,17 @@ say("Third-party notices for ${PROGRAM}, of bitwise ${VERSION}")
 say("")
 say("bitwise is under the MIT licence, in the file LICENSE beside this one. The")
 say("program file ${PROGRAM} also holds code of others, which the linker took")
-say("from the libraries of the toolchain that built it. This file names what it")
-say("took, as the link's map records it: each component, where it came from,")
-say("its licence (as an SPDX expression), and the notices that the licence asks")
-say("to be reproduced.")
-if(NOT MAP)
+say("from the libraries of the toolchain that built it.")
+if(MAP)
+    say("")
+    say("This file names what it took, as the link's map records it: each")
+    say("component, where it came from, its licence (as an SPDX expression), and")
+    say("the notices that the licence asks to be reproduced.")
+else()
     say("")
     say("This link left no record of what it took (its linker writes no map), so")
-    say("this file cannot name the code of others that the program holds, which")
-    say("is that of the toolchain's C and C++ runtimes.")
+    say("this file cannot name that code, which is that of the toolchain's C and")
+    say("C++ runtimes: their notices come with the toolchain.")
 endif()
 set(number 0)
 foreach(key IN LISTS components)
@@ -295,7 +299,7 @@ endif()
 
 file(WRITE ${OUTPUT} "${text}")
 if(SHIP)
-    if(asks OR NOT MAP)
+    if(asks OR (STATIC AND NOT MAP))
         if(WINDOWS)
             string(REPLACE "\n" "\r\n" text "${text}")
         endif()
