@@ -35,13 +35,34 @@ else()
 endif()
 
 # Where each piece comes from: the package that owns it, where dpkg-query
-# can say.
-find_program(BITWISE_DPKG_QUERY dpkg-query)
+# can say, as PATH finds it.
+find_program(BITWISE_DPKG_QUERY dpkg-query NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH)
 if(BITWISE_DPKG_QUERY)
     message(STATUS "bitwise: the notices give each library's version from its package (dpkg-query)")
 else()
     message(STATUS "bitwise: no dpkg-query, so the notices give the compiler's version for its own"
         " libraries and none for the others")
+endif()
+
+# Where it cannot, the compiler says which C runtime it builds for, and
+# which version, as its headers define them.
+set(runtime "")
+if(NOT BITWISE_DPKG_QUERY)
+    set(probe ${PROJECT_BINARY_DIR}/CMakeFiles/runtime-version.cpp)
+    file(WRITE ${probe} "#include <cstdio>\n#if defined __GLIBC__\nruntime: glibc __GLIBC__.__GLIBC_MINOR__\n"
+        "#elif defined __MINGW64_VERSION_STR\nruntime: MinGW-w64 __MINGW64_VERSION_STR\n#endif\n")
+    separate_arguments(flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
+    if(CMAKE_SYSROOT)
+        list(APPEND flags --sysroot=${CMAKE_SYSROOT})
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -E -P ${probe}
+        OUTPUT_VARIABLE said ERROR_QUIET RESULT_VARIABLE result)
+    if(result EQUAL 0 AND said MATCHES "\nruntime: ([^\n]+)")
+        string(REGEX REPLACE "[\" ]+" " " runtime "${CMAKE_MATCH_1}")
+        string(REGEX REPLACE " \\. " "." runtime "${runtime}")
+        string(STRIP "${runtime}" runtime)
+        message(STATUS "bitwise: the compiler builds for ${runtime}, which the notices say")
+    endif()
 endif()
 
 # The command that relinks the program against another libc.a, where it is
@@ -94,6 +115,7 @@ set(BITWISE_NOTICES_ARGUMENTS -DSOURCE=${PROJECT_SOURCE_DIR} -DMAP=${map}
     -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
     -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${system}
     "-DRELINK=${relink}" "-DCOMPILER=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}"
+    "-DRUNTIME=${runtime}"
     -DDPKG_QUERY=${BITWISE_DPKG_QUERY})
 file(GLOB notice_sources ${PROJECT_SOURCE_DIR}/notices/* ${PROJECT_SOURCE_DIR}/LICENSES/*)
 add_custom_command(OUTPUT ${BITWISE_NOTICES}
