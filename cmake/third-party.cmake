@@ -3,7 +3,8 @@
 
 # The code of others that a link of bitwise may take from its toolchain:
 # GNU's on Linux (glibc and GCC's runtime, for this machine's processor or
-# another's, static or shared) and MinGW-w64's for Windows. write-notices.cmake
+# another's, static or shared), Clang's (LLVM's runtimes and sanitizers) and
+# MinGW-w64's for Windows. write-notices.cmake
 # reads it, with the link's map, and writes THIRD-PARTY-NOTICES.
 #
 #   bitwise_component(<key> NAME <name> LICENCE <SPDX expression>
@@ -27,6 +28,8 @@ bitwise_component(glibc-linked NAME "the GNU C Library's start files" LICENCE LG
     NOTE "Their sources give, beyond the LGPL, unlimited permission to link them into any program and to distribute it.")
 bitwise_component(gcc NAME "GCC's runtime libraries (libgcc, libstdc++)"
     LICENCE "GPL-3.0-or-later WITH GCC-exception-3.1" NOTICE gcc.txt TEXTS GCC-exception-3.1)
+bitwise_component(llvm NAME "LLVM's runtime libraries (compiler-rt, libc++, libc++abi, libunwind)"
+    LICENCE "Apache-2.0 WITH LLVM-exception" NOTICE llvm.txt TEXTS LLVM-exception)
 bitwise_component(mingw-w64 NAME "the MinGW-w64 runtime" LICENCE ZPL-2.1
     NOTICE mingw-w64.txt TEXTS ZPL-2.1 ASKS)
 bitwise_component(mingw-w64-public-domain NAME "the MinGW-w64 runtime's public-domain files"
@@ -44,6 +47,9 @@ bitwise_piece("^lib(c|m(-[0-9.]+)?|mvec|pthread|dl|rt|util|resolv|anl)\\.a$" COM
 bitwise_piece("^([SrgM]?crt1|crt[in])\\.o$|^libc_nonshared\\.a$" COMPONENTS glibc-linked)
 bitwise_piece("^crt(begin|end)[ST]?\\.o$|^crtfastmath\\.o$|^lib(gcc|gcc_eh|stdc\\+\\+|supc\\+\\+|atomic)\\.a$"
     COMPONENTS gcc)
+# Clang's: LLVM's runtimes, and the sanitizers'.
+bitwise_piece("^libclang_rt\\..+\\.a$|^clang_rt\\.crt(begin|end).*\\.o$|^lib(c\\+\\+|c\\+\\+abi|c\\+\\+experimental|unwind)\\.a$"
+    COMPONENTS llvm)
 # MinGW-w64 (GCC's runtime is named above): each member of libmingwex.a by
 # the source file it is made of, as Debian's copyright file sorts them.
 bitwise_piece("^(crt2|dllcrt2)\\.o$|^libmingw32\\.a$" COMPONENTS mingw-w64-public-domain)
