@@ -81,7 +81,9 @@ if(MAP)
         elseif(path MATCHES "\\.(so(\\.[0-9]+)*|dylib|tbd)$")
             cmake_path(NORMAL_PATH path)
             list(APPEND shared ${path})
-        else()
+        elseif(NOT path MATCHES "\\.ltrans[0-9]*\\.ltrans\\.o$|/lto-llvm-[^/]*\\.o$")
+            # An object, but not the program's own that link-time
+            # optimisation made.
             list(APPEND objects ${path})
         endif()
     endforeach()
