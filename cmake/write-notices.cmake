@@ -81,9 +81,10 @@ if(MAP)
         elseif(path MATCHES "\\.(so(\\.[0-9]+)*|dylib|tbd)$")
             cmake_path(NORMAL_PATH path)
             list(APPEND shared ${path})
-        elseif(NOT path MATCHES "\\.ltrans[0-9]*\\.ltrans\\.o$|/lto-llvm-[^/]*\\.o$")
+        elseif(NOT path MATCHES "\\.ltrans[0-9]*\\.ltrans\\.o$|\\.debug\\.temp\\.o$|/lto-llvm-[^/]*\\.o$")
             # An object, but not the program's own that link-time
-            # optimisation made.
+            # optimisation made (with -g, GCC's also carry its early debug
+            # information in *.debug.temp.o).
             list(APPEND objects ${path})
         endif()
     endforeach()
