@@ -91,9 +91,19 @@ endif()
 if(BITWISE_CROSS_TRIPLET)
     list(APPEND BITWISE_RELINK_OPTIONS -DBITWISE_CROSS_TRIPLET=${BITWISE_CROSS_TRIPLET})
 endif()
-list(APPEND BITWISE_RELINK_OPTIONS -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=-L<folder>)
-list(JOIN BITWISE_RELINK_OPTIONS " " relink)
-set(relink "cmake -S . -B build-relinked ${relink} && cmake --build build-relinked")
+# The folder goes on every link, configure's trial links too, and those
+# link statically as well: a dynamic one would take that libc.a in place of
+# the shared C library, which some targets' libgcc cannot link with.
+list(APPEND BITWISE_RELINK_OPTIONS -DBUILD_TESTING=OFF "-DCMAKE_EXE_LINKER_FLAGS=-static -L<folder>")
+set(relink "cmake -S . -B build-relinked")
+foreach(option IN LISTS BITWISE_RELINK_OPTIONS)
+    if(option MATCHES " ")
+        string(APPEND relink " \"${option}\"")
+    else()
+        string(APPEND relink " ${option}")
+    endif()
+endforeach()
+string(APPEND relink " && cmake --build build-relinked")
 
 # The notices: THIRD-PARTY-NOTICES here, and the copy that installs, in
 # notices/, written only where the link took what asks for it.
