@@ -52,10 +52,13 @@ if(NOT name MATCHES "^[A-Za-z0-9_]+-[0-9.]+$")
 endif()
 
 # Settings of the caller's that would change what the builds make, or where
-# the install puts it.
+# the install puts it: CMake's, the compiler's own search paths (GCC reads
+# the headers and libraries it takes from these too), make's and tar's.
 foreach(variable IN ITEMS CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_TYPE
         CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE CMAKE_GENERATOR CMAKE_GENERATOR_PLATFORM
-        CMAKE_GENERATOR_TOOLSET CMAKE_GENERATOR_INSTANCE DESTDIR CMAKE_INSTALL_MODE TAR_OPTIONS)
+        CMAKE_GENERATOR_TOOLSET CMAKE_GENERATOR_INSTANCE DESTDIR CMAKE_INSTALL_MODE
+        CPATH C_INCLUDE_PATH CPLUS_INCLUDE_PATH LIBRARY_PATH COMPILER_PATH GCC_EXEC_PREFIX
+        MAKEFLAGS TAR_OPTIONS)
     if(DEFINED ENV{${variable}})
         message(STATUS "release: ${variable} from the environment is not used")
         unset(ENV{${variable}})
