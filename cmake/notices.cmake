@@ -136,7 +136,8 @@ set(BITWISE_NOTICES_ARGUMENTS -DSOURCE=${PROJECT_SOURCE_DIR} -DMAP=${map}
 # own could not live in a folder with a # in its path.
 file(GLOB notice_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/notices/* ${PROJECT_SOURCE_DIR}/LICENSES/*)
 set_property(TARGET bitwise APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/third-party.cmake ${notice_sources})
+    ${PROJECT_SOURCE_DIR}/cmake/third-party.cmake ${PROJECT_SOURCE_DIR}/cmake/packages.cmake
+    ${notice_sources})
 add_custom_command(TARGET bitwise POST_BUILD
     COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
         -DSHIP=${PROJECT_BINARY_DIR}/notices/${shipped}
