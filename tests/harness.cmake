@@ -6,7 +6,7 @@
 # what its output must show.
 #
 #   cmake -DRESULT=<exit status> "-DOUTPUT=<regex>;..." [-DWITHIN=<seconds>]
-#         [-DTMPDIR=<folder>] [-DMARK=<path> -DSH=<sh> -DPS=<ps>]
+#         [-DTMPDIR=<folder>] [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>]
 #         -P harness.cmake -- COMMAND...
 #
 # OUTPUT: regular expressions that standard output and standard error,
@@ -15,8 +15,10 @@
 # WITHIN: the command must end within that many seconds (default 120).
 # TMPDIR: the command runs with this folder, made afresh, as TMPDIR, and
 #   must leave it empty.
-# MARK: a path that every process the command starts names in its command
-#   line; none of them may be left running once the command has ended.
+# HELD: a FIFO, made here afresh, that the program the command starts opens
+#   and holds while it runs. Whatever way a process ends, its files close,
+#   even while it waits to be reaped and whichever process ID it has where
+#   this runs; so once the command has ended, nothing may still hold it.
 #
 # The command runs without what a caller's environment would add to the
 # configures it starts, which name their compiler, build type and
@@ -40,7 +42,7 @@ foreach(at RANGE ${last})
 endforeach()
 if(NOT command OR NOT DEFINED RESULT OR NOT DEFINED OUTPUT)
     message(FATAL_ERROR "usage: cmake -DRESULT=... -DOUTPUT=... [-DWITHIN=...] [-DTMPDIR=...]"
-        " [-DMARK=... -DSH=... -DPS=...] -P harness.cmake -- COMMAND...")
+        " [-DHELD=... -DSH=... -DMKFIFO=...] -P harness.cmake -- COMMAND...")
 endif()
 if(NOT WITHIN)
     set(WITHIN 120)
@@ -49,6 +51,13 @@ if(TMPDIR)
     file(REMOVE_RECURSE ${TMPDIR})
     file(MAKE_DIRECTORY ${TMPDIR})
     set(ENV{TMPDIR} ${TMPDIR})
+endif()
+if(HELD)
+    file(REMOVE ${HELD})
+    execute_process(COMMAND ${MKFIFO} ${HELD} RESULT_VARIABLE made)
+    if(NOT made EQUAL 0)
+        message(FATAL_ERROR "${MKFIFO} ${HELD} failed: ${made}")
+    endif()
 endif()
 
 list(JOIN command " " shown)
@@ -70,32 +79,16 @@ foreach(regex IN LISTS OUTPUT)
     endif()
 endforeach()
 
-# What is left of the processes it started, once they have had a moment to
-# take the hang-up that ends them: ps lists every process, less this
-# script, whose own command line names the mark too.
-if(MARK)
-    foreach(try RANGE 20)
-        execute_process(COMMAND ${SH} -c "echo $PPID && exec \"$0\" -eo pid=,args=" ${PS}
-            OUTPUT_VARIABLE processes RESULT_VARIABLE listed)
-        if(NOT listed EQUAL 0)
-            message(FATAL_ERROR "${PS} -eo pid=,args= failed: ${listed}")
-        endif()
-        string(REGEX MATCH "^[0-9]+" self "${processes}")
-        string(REPLACE "\n" ";" processes "${processes}")
-        set(left "")
-        foreach(process IN LISTS processes)
-            string(FIND "${process}" "${MARK}" at)
-            if(NOT at EQUAL -1 AND NOT process MATCHES "^ *${self} ")
-                string(APPEND left "\n    ${process}")
-            endif()
-        endforeach()
-        if(NOT left)
-            break()
-        endif()
-        execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.25)
-    endforeach()
-    if(left)
-        string(APPEND failures "\n  it left these running:${left}")
+# Whether the program still runs, once it has had a moment to take the
+# hang-up that ends it: a read of the FIFO ends when no process holds it
+# open for writing any more. The ": >" opens it for writing once, so that
+# the read's own open does not wait for a writer where none is left.
+if(HELD)
+    execute_process(COMMAND ${SH} -c ": >\"$0\" & exec cat \"$0\"" ${HELD}
+        RESULT_VARIABLE read OUTPUT_QUIET TIMEOUT 5)
+    if(NOT read EQUAL 0)
+        string(APPEND failures "\n  it left its program running: ${HELD} was still held"
+            " open 5 s after the command ended")
     endif()
 endif()
 
