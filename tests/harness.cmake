@@ -81,10 +81,11 @@ endforeach()
 
 # Whether the program still runs, once it has had a moment to take the
 # hang-up that ends it: a read of the FIFO ends when no process holds it
-# open for writing any more. The ": >" opens it for writing once, so that
-# the read's own open does not wait for a writer where none is left.
+# open for writing any more. An open for reading alone would wait for a
+# writer where none is left, so the FIFO is opened for both first (which
+# does not wait), then for reading, and the first is closed before the read.
 if(HELD)
-    execute_process(COMMAND ${SH} -c ": >\"$0\" & exec cat \"$0\"" ${HELD}
+    execute_process(COMMAND ${SH} -c "exec 3<>\"$0\" 4<\"$0\" 3>&- && exec cat <&4 4<&-" ${HELD}
         RESULT_VARIABLE read OUTPUT_QUIET TIMEOUT 5)
     if(NOT read EQUAL 0)
         string(APPEND failures "\n  it left its program running: ${HELD} was still held"
