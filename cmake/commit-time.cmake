@@ -24,6 +24,9 @@
 set(BITWISE_ARCHIVED_COMMIT_TIME "$Format:%ct$")
 set(BITWISE_ARCHIVED_COMMIT "$Format:%H$")
 
+# git, looked for once, for both functions and for whoever includes this.
+find_program(BITWISE_GIT git)
+
 function(bitwise_commit_time variable source scratch)
     if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
         if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
@@ -36,7 +39,6 @@ function(bitwise_commit_time variable source scratch)
         set(time ${BITWISE_ARCHIVED_COMMIT_TIME})
         set(by "the commit time in the source release")
     elseif(EXISTS ${source}/.git)
-        find_program(BITWISE_GIT git)
         if(NOT BITWISE_GIT)
             set(time 946684800) # 2000-01-01 00:00:00 UTC
             set(by "a fixed date: this is a git checkout, and there is no git to read the commit's time")
@@ -62,7 +64,9 @@ endfunction()
 #   bitwise_git(<source> <scratch> [OUTPUT_VARIABLE <variable> | OUTPUT_FILE <file>] <git arguments>...)
 function(bitwise_git source scratch)
     cmake_parse_arguments(PARSE_ARGV 2 git "" "OUTPUT_VARIABLE;OUTPUT_FILE" "")
-    find_program(BITWISE_GIT git REQUIRED)
+    if(NOT BITWISE_GIT)
+        message(FATAL_ERROR "No git on PATH, to read ${source}'s commit")
+    endif()
     set(config ${scratch}/gitconfig)
     file(MAKE_DIRECTORY ${scratch})
     # This checkout alone is trusted, by the path git resolves it to, quoted

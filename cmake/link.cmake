@@ -13,10 +13,10 @@ include(CheckLinkerFlag)
 set(CMAKE_REQUIRED_QUIET ON)
 
 # A static image needs no shared library but the system's own: on Windows
-# nothing beyond KERNEL32.dll and msvcrt.dll, on Linux nothing at all, which
-# starts the program in a twentieth of the instructions that loading
-# libstdc++ takes (bench/run measures it). Not every toolchain has static C
-# and C++ runtimes, so the build asks this one whether it can.
+# nothing beyond KERNEL32.dll and msvcrt.dll, on Linux nothing at all, so
+# that starting it loads nothing (bench/run sets its start-up beside a C
+# program's). Not every toolchain has static C and C++ runtimes, so the
+# build asks this one whether it can.
 string(TOUPPER "${BITWISE_STATIC}" link_request)
 if(MINGW)
     set(link_request ON) # on Windows always: nothing but the system's DLLs

@@ -31,11 +31,9 @@
 # that holds the libc.a linked (its upstream tarball and its debian/ folder),
 # found with dpkg-query. The release stops if the two versions differ.
 #
-# It needs what the windows and linux workflows need (CMake, make, a C++
-# compiler and the static C and C++ runtimes, MinGW-w64's i686 g++ and
-# windres, 32-bit wine, tmux, a man page renderer, zip), GNU tar 1.28 or
-# newer with gzip, dpkg-query and glibc-source; git in a checkout. It says
-# all that is missing at once, before it writes anything.
+# It needs what the windows and linux workflows need, and more: the one
+# list of it is the up-front check below, which says all that is missing at
+# once, before it writes anything.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -109,11 +107,14 @@ function(bitwise_trial_link prefix compiler)
     set(${prefix}_FAILED "${failed}" PARENT_SCOPE)
 endfunction()
 
-# What the release needs, all told at once, before it writes anything. The
-# static C and C++ runtimes are told too: a trial static link of the
-# program finds out, and names the archives that the Linux package links
-# (the linux preset's configure would stop without them as well). That the
-# wine found runs 32-bit programs, the windows workflow's tests find out.
+# What the release needs, all told at once, before it writes anything: GNU
+# tar 1.28 or newer with gzip, git in a checkout, the programs in tools, a
+# C++ compiler with the static C and C++ runtimes, MinGW-w64's runtime, a
+# man page renderer, and glibc-source. Whether the static runtimes are
+# there, a trial static link of the program finds out, which also names the
+# archives that the Linux package links (the linux preset's configure would
+# stop without them as well). That the wine found runs 32-bit programs, the
+# windows workflow's tests find out.
 set(missing "")
 bitwise_find_tar(tar)
 if(NOT tar)
@@ -121,7 +122,9 @@ if(NOT tar)
 endif()
 set(tools zip make i686-w64-mingw32-g++ i686-w64-mingw32-windres wine wineserver tmux dpkg-query)
 if(EXISTS ${source}/.git)
-    list(PREPEND tools git)
+    if(NOT BITWISE_GIT)
+        list(APPEND missing git)
+    endif()
 elseif(NOT BITWISE_ARCHIVED_COMMIT_TIME MATCHES "^[0-9]+$")
     message(FATAL_ERROR "${source} is neither a git checkout nor an extracted source release,"
         " so the release could not say which commit it is.")

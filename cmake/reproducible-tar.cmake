@@ -20,10 +20,10 @@
 # and macOS); gzip must be on PATH. A symbolic link is packed as the link.
 
 set(BITWISE_REPRODUCIBLE_TAR ${CMAKE_CURRENT_LIST_FILE})
+find_program(BITWISE_TAR NAMES gtar tar)
+find_program(BITWISE_GZIP gzip)
 
 function(bitwise_find_tar variable)
-    find_program(BITWISE_TAR NAMES gtar tar)
-    find_program(BITWISE_GZIP gzip)
     set(lacks "")
     if(NOT BITWISE_GZIP)
         set(lacks "there is no gzip")
@@ -60,7 +60,9 @@ function(bitwise_tar tar folder top time output)
 endfunction()
 
 function(bitwise_tar_gz tar folder top time output)
-    find_program(BITWISE_GZIP gzip REQUIRED)
+    if(NOT BITWISE_GZIP)
+        message(FATAL_ERROR "No gzip on PATH, to compress ${output}")
+    endif()
     bitwise_tar(${tar} ${folder} ${top} ${time} ${output}.tar)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${BITWISE_GZIP} -n -9 -c ${output}.tar
         OUTPUT_FILE ${output} RESULT_VARIABLE result)
