@@ -43,6 +43,7 @@ set(work ${source}/build/release-work)
 include(${CMAKE_CURRENT_LIST_DIR}/commit-time.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/environment.cmake)
 
 file(STRINGS ${source}/CMakeLists.txt project REGEX "^project\\([A-Za-z0-9_]+ VERSION [0-9.]+")
 string(REGEX REPLACE "^project\\(([A-Za-z0-9_]+) VERSION ([0-9.]+).*" "\\1-\\2" name "${project}")
@@ -50,19 +51,9 @@ if(NOT name MATCHES "^[A-Za-z0-9_]+-[0-9.]+$")
     message(FATAL_ERROR "No project name and version in ${source}/CMakeLists.txt")
 endif()
 
-# Settings of the caller's that would change what the builds make, or where
-# the install puts it: CMake's, the compiler's own search paths (GCC reads
-# the headers and libraries it takes from these too), make's and tar's.
-foreach(variable IN ITEMS CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_TYPE
-        CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE CMAKE_GENERATOR CMAKE_GENERATOR_PLATFORM
-        CMAKE_GENERATOR_TOOLSET CMAKE_GENERATOR_INSTANCE DESTDIR CMAKE_INSTALL_MODE
-        CPATH C_INCLUDE_PATH CPLUS_INCLUDE_PATH LIBRARY_PATH COMPILER_PATH GCC_EXEC_PREFIX
-        MAKEFLAGS TAR_OPTIONS)
-    if(DEFINED ENV{${variable}})
-        message(STATUS "release: ${variable} from the environment is not used")
-        unset(ENV{${variable}})
-    endif()
-endforeach()
+# No setting of the caller's changes what the builds make, or where the
+# install puts it.
+bitwise_clear_environment(release)
 
 # Compiles and links the program statically with <compiler>, into a scratch
 # folder that it removes after, and sets <prefix>_HEADERS to the headers it read, <prefix>_LINKED to

@@ -1,0 +1,62 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The settings of a caller's environment that would change what a build
+# makes, or where an install puts it: CMake's own, the compiler's and its
+# search paths (GCC reads headers and libraries from these too), make's and
+# tar's. Whatever builds, installs or packages for the tests, the benchmark
+# or the release goes without them, so that it makes what it means to. The
+# one list of them:
+set(BITWISE_ENVIRONMENT CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_TYPE
+    CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE CMAKE_GENERATOR CMAKE_GENERATOR_PLATFORM
+    CMAKE_GENERATOR_TOOLSET CMAKE_GENERATOR_INSTANCE DESTDIR CMAKE_INSTALL_MODE
+    CPATH C_INCLUDE_PATH CPLUS_INCLUDE_PATH LIBRARY_PATH COMPILER_PATH GCC_EXEC_PREFIX
+    MAKEFLAGS TAR_OPTIONS)
+#
+#   include(cmake/environment.cmake)
+#   bitwise_clear_environment([<who>])
+#       clears them in this CMake process; with <who>, says of each it
+#       clears: "<who>: <variable> from the environment is not used".
+#   ${BITWISE_WITHOUT_ENVIRONMENT} <command>...
+#       runs a command (in a COMMAND of CMake's) without them.
+#   cmake -P cmake/environment.cmake -- <command>...
+#       runs a command without them, from a shell: it exits with 0 where the
+#       command does, and with 1 otherwise.
+
+function(bitwise_clear_environment)
+    foreach(variable IN LISTS BITWISE_ENVIRONMENT)
+        if(DEFINED ENV{${variable}})
+            if(ARGV0)
+                message(STATUS "${ARGV0}: ${variable} from the environment is not used")
+            endif()
+            unset(ENV{${variable}})
+        endif()
+    endforeach()
+endfunction()
+
+set(BITWISE_WITHOUT_ENVIRONMENT ${CMAKE_COMMAND} -E env)
+foreach(variable IN LISTS BITWISE_ENVIRONMENT)
+    list(APPEND BITWISE_WITHOUT_ENVIRONMENT --unset=${variable})
+endforeach()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    set(command "")
+    set(after_dashes FALSE)
+    math(EXPR last "${CMAKE_ARGC} - 1")
+    foreach(at RANGE ${last})
+        if(after_dashes)
+            list(APPEND command "${CMAKE_ARGV${at}}")
+        elseif(CMAKE_ARGV${at} STREQUAL "--")
+            set(after_dashes TRUE)
+        endif()
+    endforeach()
+    if(NOT command)
+        message(FATAL_ERROR "usage: cmake -P cmake/environment.cmake -- COMMAND...")
+    endif()
+    bitwise_clear_environment()
+    execute_process(COMMAND ${command} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        list(JOIN command " " shown)
+        message(FATAL_ERROR "${shown}: ${result}")
+    endif()
+endif()
