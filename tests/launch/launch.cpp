@@ -112,8 +112,10 @@ void ignore(int /*sig*/)
 {
 }
 
-// Ends this process as the signal would have, had it not been blocked.
-void die_of(int sig)
+// Ends this process as the signal would have, had it not been blocked. Every
+// signal that comes here ends a process by default; should one not, launch
+// ends as failed.
+[[noreturn]] void die_of(int sig)
 {
     (void)std::signal(sig, SIG_DFL);
     sigset_t only;
@@ -121,6 +123,7 @@ void die_of(int sig)
     sigaddset(&only, sig);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     (void)std::raise(sig);
+    _exit(failed);
 }
 
 // Kills the child's process group, the child with it, and reaps it.
@@ -176,8 +179,8 @@ int main(int argc, char *argv[])
             if (WIFSIGNALED(status)) {
                 die_of(WTERMSIG(status));
             }
-            if (!WIFSTOPPED(status)) {
-                return WIFEXITED(status) ? WEXITSTATUS(status) : failed;
+            if (WIFEXITED(status)) {
+                return WEXITSTATUS(status);
             }
             (void)std::fprintf(stderr, "launch: %s was stopped (%s): killed\n", name,
                                strsignal(WSTOPSIG(status)));
