@@ -8,7 +8,7 @@
 #
 #   cmake -DSTATUS=<exit status> ["-DLINES=<line>;..."] ["-DMATCHES=<regex>;..."]
 #         [-DWITHIN=<seconds>] [-DTMPDIR=<folder>] [-DHOME=<folder>]
-#         [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>] [-DDETACHED=ON]
+#         [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>] [-DDETACHED=ON | -DKILL_LEFT=ON]
 #         -P check.cmake -- COMMAND...
 #
 # The command's standard output and standard error are taken together, and
@@ -29,7 +29,9 @@
 #   mark of this check's own in BITWISE_CHECK_MARKS, which every process it
 #   starts inherits, and no process that carries the mark may be left
 #   running, unless DETACHED=ON says that it leaves one (wine's server,
-#   which a later check stops).
+#   which a later check stops); the check kills what it finds, which with
+#   KILL_LEFT=ON is no fault (a test in a broken tree may leave what a
+#   sound one would not).
 #
 # The command runs without what a caller's environment would add to the
 # configures and builds it starts, which name their compiler, build type
@@ -54,7 +56,7 @@ foreach(at RANGE ${last})
 endforeach()
 if(NOT command OR NOT DEFINED STATUS)
     message(FATAL_ERROR "usage: cmake -DSTATUS=... [-DLINES=...] [-DMATCHES=...] [-DWITHIN=...]"
-        " [-DTMPDIR=...] [-DHOME=...] [-DHELD=... -DSH=... -DMKFIFO=...] [-DDETACHED=ON]"
+        " [-DTMPDIR=...] [-DHOME=...] [-DHELD=... -DSH=... -DMKFIFO=...] [-DDETACHED=ON | -DKILL_LEFT=ON]"
         " -P check.cmake -- COMMAND...")
 endif()
 if(NOT WITHIN)
@@ -146,8 +148,17 @@ if(mark)
         execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.5)
     endforeach()
     if(left)
+        # Killed, by their process IDs, so that they outlast no check.
+        string(REGEX MATCHALL "(^|\n)[0-9]+" pids "${left}")
+        string(STRIP "${pids}" pids)
+        string(REGEX REPLACE "[\n;]+" ";" pids "${pids}")
+        execute_process(COMMAND ${SH} -c [[kill -KILL "$@" 2>/dev/null]] kill ${pids})
         string(REPLACE "\n" "\n    " left "${left}")
-        string(APPEND failures "\n  it left running:\n    ${left}")
+        if(KILL_LEFT)
+            message("It left running, and is now killed:\n    ${left}")
+        else()
+            string(APPEND failures "\n  it left running, which is now killed:\n    ${left}")
+        endif()
     endif()
 endif()
 

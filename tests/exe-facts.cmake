@@ -88,6 +88,7 @@ if(NOT copyright)
     message(FATAL_ERROR "${WINDOWS}/bitwise.rc.in gives no LegalCopyright")
 endif()
 string(STRIP "${copyright}" copyright)
+string(REPLACE "\\;" ";" copyright "${copyright}") # one line, not a list
 want_resource("a copyright" "${copyright}\n")
 foreach(value IN ITEMS "FileVersion\", \"${VERSION}" "ProductVersion\", \"${VERSION}"
         "ProductName\", \"bitwise" "OriginalFilename\", \"bitwise.exe")

@@ -118,3 +118,27 @@ if(NOT CMAKE_CROSSCOMPILING)
             -DCMAKE_CXX_COMPILER=${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld
             -DBITWISE_STATIC=ON -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
 endif()
+
+# The runner's own refusals: a check of a check, which must fail with the
+# line that names the fault. The runner indents each of its lines by two,
+# and CMake its message by two more.
+bitwise_check(harness-check-status STATUS 1 LABELS harness
+    LINES "    it ended with \"1\", not with exit status 0"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c "exit 1")
+# A line is a whole one, whatever carriage return ends it: "c" is not one
+# of "abc", and "a b" is one of "a b\r\n", so c is the only fault.
+bitwise_check(harness-check-lines STATUS 1 LABELS harness
+    MATCHES "The command above its output has no line: c ?$"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DLINES=a b;c" -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+        -- ${SH} -c "printf 'a b\\r\\nabc\\n'")
+bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
+    LINES "    it left in TMPDIR:" "      ${harness}/check-tmpdir/tmp/left"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
+if(SLEEP AND EXISTS /proc/self/environ)
+    bitwise_check(harness-check-running STATUS 1 LABELS harness
+        LINES "    it left running, which is now killed:"
+        MATCHES "which is now killed: [0-9]+ ${SLEEP} 30 "
+        COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+            -- ${SH} -c "'${SLEEP}' 30 >/dev/null 2>&1 &")
+endif()
