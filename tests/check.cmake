@@ -6,7 +6,8 @@
 # must hold, and what it must not leave behind. Every test goes through
 # this, and so does every check of CI's.
 #
-#   cmake -DSTATUS=<exit status> ["-DLINES=<line>;..."] ["-DMATCHES=<regex>;..."]
+#   cmake -DSTATUS=<exit status> ["-DLINES=<line>;..." [-DEXACT=ON]] ["-DHOLDS=<text>;..."]
+#         ["-DMATCHES=<regex>;..."]
 #         [-DWITHIN=<seconds>] [-DTMPDIR=<folder>] [-DHOME=<folder>]
 #         [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>] [-DDETACHED=ON | -DKILL_LEFT=ON]
 #         -P check.cmake -- COMMAND...
@@ -16,6 +17,9 @@
 # STATUS: the exit status it must end with.
 # LINES: lines that must each be a whole line of the output, exactly (a
 #   carriage return that ends a line is not part of it).
+# EXACT=ON: the output must be the LINES, in that order, and nothing else.
+# HOLDS: texts that the output must each hold as written, within a line or
+#   across lines.
 # MATCHES: regular expressions that the output, with every run of white
 #   space read as one space (CMake wraps its messages), must each match.
 # WITHIN: it must end within that many seconds (default 120).
@@ -55,7 +59,8 @@ foreach(at RANGE ${last})
     endif()
 endforeach()
 if(NOT command OR NOT DEFINED STATUS)
-    message(FATAL_ERROR "usage: cmake -DSTATUS=... [-DLINES=...] [-DMATCHES=...] [-DWITHIN=...]"
+    message(FATAL_ERROR "usage: cmake -DSTATUS=... [-DLINES=... [-DEXACT=ON]] [-DHOLDS=...]"
+        " [-DMATCHES=...] [-DWITHIN=...]"
         " [-DTMPDIR=...] [-DHOME=...] [-DHELD=... -DSH=... -DMKFIFO=...] [-DDETACHED=ON | -DKILL_LEFT=ON]"
         " -P check.cmake -- COMMAND...")
 endif()
@@ -106,6 +111,19 @@ foreach(line IN LISTS LINES)
     string(FIND "\n${text}\n" "\n${line}\n" at)
     if(at EQUAL -1)
         string(APPEND failures "\n  its output has no line: ${line}")
+    endif()
+endforeach()
+if(EXACT)
+    string(REGEX REPLACE "\n$" "" whole "${text}")
+    list(JOIN LINES "\n" wanted)
+    if(NOT whole STREQUAL wanted)
+        string(APPEND failures "\n  its output is not exactly the lines wanted")
+    endif()
+endif()
+foreach(part IN LISTS HOLDS)
+    string(FIND "${output}" "${part}" at)
+    if(at EQUAL -1)
+        string(APPEND failures "\n  its output does not hold: ${part}")
     endif()
 endforeach()
 string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
