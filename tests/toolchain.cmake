@@ -53,7 +53,7 @@ toolchain_build(toolchain-shared CONFIGURE -DBITWISE_STATIC=OFF
     LINES "-- bitwise: linking against the shared C and C++ libraries, as BITWISE_STATIC=OFF asks"
         "-- bitwise: the linker takes --gc-sections"
     TESTS -R "^(stdout-file|install-layout)$")
-bitwise_check(toolchain-shared-options STATUS 0 MATCHES "-Wl,--gc-sections" LABELS toolchain
+bitwise_check(toolchain-shared-options STATUS 0 MATCHES "(-Wl,|-Xlinker )--gc-sections" LABELS toolchain
     COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/bitwise.dir/link.txt)
 set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
 

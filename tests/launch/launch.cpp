@@ -112,10 +112,9 @@ void ignore(int /*sig*/)
 {
 }
 
-// Ends this process as the signal would have, had it not been blocked. Every
-// signal that comes here ends a process by default; should one not, launch
-// ends as failed.
-[[noreturn]] void die_of(int sig)
+// Ends this process as the signal would have, had it not been blocked: every
+// signal that comes here ends a process by default, so this does not return.
+void die_of(int sig)
 {
     (void)std::signal(sig, SIG_DFL);
     sigset_t only;
@@ -123,7 +122,6 @@ void ignore(int /*sig*/)
     sigaddset(&only, sig);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     (void)std::raise(sig);
-    _exit(failed);
 }
 
 // Kills the child's process group, the child with it, and reaps it.
