@@ -7,7 +7,8 @@
 # ctest would (but for these tests themselves, which would start more such
 # builds): the reproducible test with link-time optimisation and PIC, the
 # linker's options where it takes them, and a toolchain without static
-# runtimes or GNU ld's options, which falls back to the shared libraries.
+# runtimes or GNU ld's options, which falls back to the shared libraries;
+# and a manual installed where a packager says.
 # And the release's refusal, on a machine that lacks several of its tools.
 # In the native build alone: a cross build's compiler makes no program that
 # runs here.
@@ -56,6 +57,10 @@ toolchain_build(toolchain-shared CONFIGURE -DBITWISE_STATIC=OFF
 bitwise_check(toolchain-shared-options STATUS 0 MATCHES "(-Wl,|-Xlinker )--gc-sections" LABELS toolchain
     COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/bitwise.dir/link.txt)
 set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
+
+# A packager's own folder for the manual, which the install layout follows.
+toolchain_build(toolchain-mandir CONFIGURE -DCMAKE_INSTALL_MANDIR=man -DBITWISE_STATIC=OFF
+    TESTS -R "^install-layout$")
 
 # A toolchain with neither static runtimes nor GNU ld's options: configure
 # falls back to the shared libraries and gives the linker none of them
