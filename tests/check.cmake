@@ -8,7 +8,7 @@
 #
 #   cmake -DSTATUS=<exit status> ["-DLINES=<line>;..." [-DEXACT=ON]] ["-DHOLDS=<text>;..."]
 #         ["-DMATCHES=<regex>;..."]
-#         [-DWITHIN=<seconds>] [-DTMPDIR=<folder>] [-DHOME=<folder>]
+#         [-DWITHIN=<seconds>] [-DQUIET=ON] [-DTMPDIR=<folder>] [-DHOME=<folder>]
 #         [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>] [-DDETACHED=ON | -DKILL_LEFT=ON]
 #         -P check.cmake -- COMMAND...
 #
@@ -23,6 +23,7 @@
 # MATCHES: regular expressions that the output, with every run of white
 #   space read as one space (CMake wraps its messages), must each match.
 # WITHIN: it must end within that many seconds (default 120).
+# QUIET=ON: the command and its output are shown only if the check fails.
 # TMPDIR, HOME: it runs with this folder, made afresh, as TMPDIR or HOME,
 #   and must leave it empty: nothing of its own outside its folder.
 # HELD: a FIFO, made here afresh, that the program the command starts opens
@@ -60,7 +61,7 @@ foreach(at RANGE ${last})
 endforeach()
 if(NOT command OR NOT DEFINED STATUS)
     message(FATAL_ERROR "usage: cmake -DSTATUS=... [-DLINES=... [-DEXACT=ON]] [-DHOLDS=...]"
-        " [-DMATCHES=...] [-DWITHIN=...]"
+        " [-DMATCHES=...] [-DWITHIN=...] [-DQUIET=ON]"
         " [-DTMPDIR=...] [-DHOME=...] [-DHELD=... -DSH=... -DMKFIFO=...] [-DDETACHED=ON | -DKILL_LEFT=ON]"
         " -P check.cmake -- COMMAND...")
 endif()
@@ -98,7 +99,10 @@ execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output
 string(TIMESTAMP ended %s)
 set(ENV{BITWISE_CHECK_MARKS} "${marks}")
 math(EXPR took "${ended} - ${started}")
-message("${shown}\n${output}-> ${result}, after ${took} s")
+set(shown "${shown}\n${output}-> ${result}, after ${took} s")
+if(NOT QUIET)
+    message("${shown}")
+endif()
 
 set(failures "")
 if(NOT result STREQUAL STATUS)
@@ -191,5 +195,8 @@ foreach(variable IN ITEMS TMPDIR HOME)
 endforeach()
 
 if(failures)
+    if(QUIET)
+        message("${shown}")
+    endif()
     message(FATAL_ERROR "The command above${failures}")
 endif()
