@@ -157,9 +157,11 @@ if(mark)
     if(NOT SH)
         find_program(SH sh REQUIRED NO_CACHE)
     endif()
+    # Each environment is read as its NUL-ended entries (-z), as BusyBox's
+    # grep, which stops a line at a NUL, would not otherwise see them all.
     foreach(try RANGE 10)
         execute_process(COMMAND ${SH} -c [[
-            for environ in $(grep -lsF -e "$0" /proc/[0-9]*/environ); do
+            for environ in $(grep -lszF -e "$0" /proc/[0-9]*/environ); do
                 process=${environ%/environ}
                 echo "${process#/proc/} $(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)"
             done]] ":${mark}"
