@@ -10,8 +10,12 @@
 # that installs with --strip, as into the zip; the one the build leaves keeps
 # its symbols, for a debugger and for whoever packages it.
 #
+# The copyright and the Windows versions that the manifest names are read
+# from the files in windows/ that make them.
+#
 #   cmake -DOBJDUMP=... -DWINDRES=... -DBUILD=<build folder> -DEXE=<built .exe>
-#         -DSHIPPED=<scratch folder> -DVERSION=... -P exe-facts.cmake
+#         -DSHIPPED=<scratch folder> -DVERSION=... -DWINDOWS=<windows/ of the source>
+#         -P exe-facts.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,9 +34,16 @@ function(read_headers exe)
     set(dump "${headers}" PARENT_SCOPE)
 endfunction()
 
+# The time in the header, as the link wrote it and as strip leaves it.
+set(no_time "\nTime/Date[\t ]+Thu Jan  1 00:00:00 1970\n")
 read_headers(${EXE})
 if(dump MATCHES "symbols stripped")
     message(FATAL_ERROR "${EXE} is stripped as built: the packages should strip it, not the link")
+endif()
+if(NOT dump MATCHES "${no_time}")
+    string(REGEX MATCH "Time/Date[^\n]*" time "${dump}")
+    message(FATAL_ERROR "${EXE} has a time in its header as linked (${time}): the same sources"
+        " would not make the same .exe")
 endif()
 
 file(REMOVE_RECURSE ${SHIPPED})
@@ -64,8 +75,7 @@ endfunction()
 want("a PE32 image for Intel 80386" "file format pei-i386\n.*Magic[\t ]+010b[\t ]+\\(PE32\\)")
 want("a console program" "Subsystem[\t ]+00000003[\t ]+\\(Windows CUI\\)")
 want("stripped" "symbols stripped")
-want("without a time in its header, so that the same sources make the same .exe"
-    "\nTime/Date[\t ]+Thu Jan  1 00:00:00 1970\n")
+want("without a time in its header, so that the same sources make the same .exe" "${no_time}")
 want("calling KERNEL32.dll's SetConsoleTitleA"
     "DLL Name: KERNEL32.dll\n[^\n]*\n([\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[A-Za-z0-9_]+\n)*[\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+SetConsoleTitleA\n")
 
@@ -73,16 +83,28 @@ string(REPLACE "." ", " version_numbers "${VERSION}")
 want_resource("its version in numbers" "FILEVERSION ${version_numbers}, 0\n")
 want_resource("its product version in numbers" "PRODUCTVERSION ${version_numbers}, 0\n")
 want_resource("a description" "VALUE \"FileDescription\", \"Shows ")
-want_resource("a copyright" "VALUE \"LegalCopyright\", \"Copyright (c) 2026 The bitwise authors; MIT License\"\n")
+file(STRINGS ${WINDOWS}/bitwise.rc.in copyright REGEX "VALUE \"LegalCopyright\", \"[^\"]+\"")
+if(NOT copyright)
+    message(FATAL_ERROR "${WINDOWS}/bitwise.rc.in gives no LegalCopyright")
+endif()
+string(STRIP "${copyright}" copyright)
+string(REPLACE "\\;" ";" copyright "${copyright}") # one line, not a list
+want_resource("a copyright" "${copyright}\n")
 foreach(value IN ITEMS "FileVersion\", \"${VERSION}" "ProductVersion\", \"${VERSION}"
         "ProductName\", \"bitwise" "OriginalFilename\", \"bitwise.exe")
     want_resource("its version strings" "VALUE \"${value}\"\n")
 endforeach()
 want_resource("a manifest" "1 24 /* RT_MANIFEST */")
 want_resource("a manifest asking for no elevation" "requestedExecutionLevel level=\"\"asInvoker\"\"")
-foreach(os IN ITEMS 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38
-        1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a)
-    want_resource("a manifest naming Windows 7, 8, 8.1, 10 and 11" "supportedOS Id=\"\"{${os}}\"\"")
+file(STRINGS ${WINDOWS}/bitwise.exe.manifest.in systems REGEX "<supportedOS Id=")
+list(TRANSFORM systems REPLACE ".*<supportedOS Id=\"({[-0-9a-f]+})\"/>.*" "\\1")
+list(LENGTH systems count)
+if(count LESS 1)
+    message(FATAL_ERROR "${WINDOWS}/bitwise.exe.manifest.in names no supportedOS")
+endif()
+foreach(os IN LISTS systems)
+    want_resource("a manifest naming each Windows of ${WINDOWS}/bitwise.exe.manifest.in"
+        "supportedOS Id=\"\"${os}\"\"")
 endforeach()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${dump}")
@@ -94,4 +116,5 @@ endif()
 if(failures)
     message(FATAL_ERROR "${EXE} is${failures}")
 endif()
-message(STATUS "${EXE}: PE32, console, stripped, imports ${dlls}")
+message(STATUS "${EXE}: PE32, console, stripped, no time in its header as linked or stripped,"
+    " imports ${dlls}, ${count} Windows versions in its manifest")

@@ -1,106 +1,144 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# Runs one case of the tests of the test harness itself, in the manner of
-# CMake's own RunCMake: a command, the exit status it must end with, and
-# what its output must show.
-#
-#   cmake -DRESULT=<exit status> "-DOUTPUT=<regex>;..." [-DWITHIN=<seconds>]
-#         [-DTMPDIR=<folder>] [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>]
-#         -P harness.cmake -- COMMAND...
-#
-# OUTPUT: regular expressions that standard output and standard error,
-#   taken together with every run of white space read as one space (CMake
-#   wraps its messages), must each match.
-# WITHIN: the command must end within that many seconds (default 120).
-# TMPDIR: the command runs with this folder, made afresh, as TMPDIR, and
-#   must leave it empty.
-# HELD: a FIFO, made here afresh, that the program the command starts opens
-#   and holds while it runs. Whatever way a process ends, its files close,
-#   even while it waits to be reaped and whichever process ID it has where
-#   this runs; so once the command has ended, nothing may still hold it.
-#
-# The command runs without what a caller's environment would add to the
-# configures it starts, which name their compiler, build type and
-# strictness themselves.
+# The tests of the harness itself: that run-case.sh and launch refuse what
+# they cannot do, that a program that hangs fails its case and is gone
+# after, and that configure's skips and refusals are what it says. They run
+# run-case.sh and launch, which are this machine's, in any build; and
+# configures of the project with this machine's compiler, in the native
+# build alone (a cross build's compiler makes no program that runs here).
+set(harness ${CMAKE_CURRENT_BINARY_DIR}/harness)
+find_tool(SLEEP sleep)
+set(table_files ${CMAKE_CURRENT_BINARY_DIR}/expected.txt ${launch})
 
-cmake_minimum_required(VERSION 3.25)
+bitwise_check(harness-unknown-case STATUS 2 LINES "run-case.sh: no such case: no-such-case"
+    TMPDIR ${harness}/unknown-case LABELS harness
+    COMMAND ${run_case} posix no-such-case ${table_files} $<TARGET_FILE:bitwise>)
+bitwise_check(harness-unknown-target STATUS 2
+    LINES "run-case.sh: no such target: vms (posix or windows)"
+    TMPDIR ${harness}/unknown-target LABELS harness
+    COMMAND ${run_case} vms stdout-file ${table_files} $<TARGET_FILE:bitwise>)
+bitwise_check(harness-launch-limit-without-seconds STATUS 2
+    LINES "usage: launch [--session | --background] [--limit SECONDS] PROGRAM [ARGUMENT...]"
+    LABELS harness COMMAND ${launch} --limit)
 
-foreach(variable IN ITEMS CXXFLAGS LDFLAGS CMAKE_TOOLCHAIN_FILE)
-    unset(ENV{${variable}})
+# A program that hangs, in the table's own cases (the POSIX target's, in
+# any build): its case fails, with the line that says so, within a bound,
+# and leaves nothing running and nothing in TMPDIR. The stand-in starts a
+# program of its own, which holds a FIFO of its case's open while it
+# sleeps: it is gone only if its whole process group was killed, or hung up.
+set(hang_cases stdout-file)
+set(hang_terminal_cases terminal no-terminal terminal-background)
+list(TRANSFORM hang_terminal_cases PREPEND harness-hang- OUTPUT_VARIABLE names)
+if(TMUX)
+    list(APPEND hang_cases ${hang_terminal_cases})
+else()
+    add_missing_tool_test("no tmux on PATH" "the harness's hangs in a terminal" LABELS harness
+        TESTS ${names})
+endif()
+if(NOT MKFIFO OR NOT SLEEP)
+    list(TRANSFORM hang_cases PREPEND harness-hang- OUTPUT_VARIABLE names)
+    add_missing_tool_test("no mkfifo or no sleep" "the harness's hangs" LABELS harness
+        TESTS ${names})
+    set(hang_cases "")
+endif()
+foreach(case IN LISTS hang_cases)
+    set(dir ${harness}/hang-${case})
+    file(MAKE_DIRECTORY ${dir})
+    file(CONFIGURE OUTPUT ${dir}/hangs
+        CONTENT "#!/bin/sh\n'${SLEEP}' 1000 9<>'${dir}/held' &\nwait\n")
+    file(CHMOD ${dir}/hangs PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    if(case STREQUAL "stdout-file")
+        set(line "FAIL: the program did not end by itself: launch: ${dir}/hangs still running after 2 seconds: killed")
+    else()
+        set(line "FAIL: the program in the terminal did not end within 2 seconds; the pane shows:")
+    endif()
+    bitwise_check(harness-hang-${case} STATUS 1 LINES "${line}" WITHIN 20 TMPDIR ${dir}/tmp
+        HELD ${dir}/held LABELS harness
+        COMMAND ${run_case} --limit=2 posix ${case} ${table_files} ${dir}/hangs)
 endforeach()
 
-set(command "")
-set(after_dashes FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(at RANGE ${last})
-    if(after_dashes)
-        list(APPEND command "${CMAKE_ARGV${at}}")
-    elseif(CMAKE_ARGV${at} STREQUAL "--")
-        set(after_dashes TRUE)
-    endif()
-endforeach()
-if(NOT command OR NOT DEFINED RESULT OR NOT DEFINED OUTPUT)
-    message(FATAL_ERROR "usage: cmake -DRESULT=... -DOUTPUT=... [-DWITHIN=...] [-DTMPDIR=...]"
-        " [-DHELD=... -DSH=... -DMKFIFO=...] -P harness.cmake -- COMMAND...")
-endif()
-if(NOT WITHIN)
-    set(WITHIN 120)
-endif()
-if(TMPDIR)
-    file(REMOVE_RECURSE ${TMPDIR})
-    file(MAKE_DIRECTORY ${TMPDIR})
-    set(ENV{TMPDIR} ${TMPDIR})
-endif()
-if(HELD)
-    file(REMOVE ${HELD})
-    execute_process(COMMAND ${MKFIFO} ${HELD} RESULT_VARIABLE made)
-    if(NOT made EQUAL 0)
-        message(FATAL_ERROR "${MKFIFO} ${HELD} failed: ${made}")
-    endif()
+if(NOT CMAKE_CROSSCOMPILING)
+    # Configures of the project, afresh in folders of their own, with this
+    # build's compiler and generator, and only what each needs.
+    set(configure ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
+        -DCMAKE_BUILD_TYPE=Release -DBITWISE_STATIC=OFF)
+
+    # A missing tool, decided in configure: the cases in a terminal skip,
+    # and under BITWISE_STRICT fail.
+    list(LENGTH terminal_cases count)
+    list(JOIN terminal_cases "|" terminal_regex)
+    set(terminal_regex "^(${terminal_regex})$")
+    foreach(strict IN ITEMS OFF ON)
+        if(strict)
+            set(name no-tmux-strict)
+            set(line "will fail (BITWISE_STRICT)")
+            set(ctest_status 8) # ctest's status when a test fails
+            set(verdict Failed)
+            set(said "FAIL: no tmux on PATH \\(strict: a missing tool fails the case\\)")
+            set(ctest_lines "0% tests passed, ${count} tests failed out of ${count}")
+        else()
+            set(name no-tmux)
+            set(line "will skip")
+            set(ctest_status 0)
+            set(verdict Skipped)
+            set(said "SKIP: no tmux on PATH")
+            set(ctest_lines "100% tests passed, 0 tests failed out of ${count}")
+        endif()
+        # ctest -V puts the test's number before each line of its output.
+        set(ctest_matches " [0-9]+: ${said} ")
+        foreach(case IN LISTS terminal_cases)
+            list(APPEND ctest_matches "Test #[0-9]+: ${case} \\.+\\*\\*\\*${verdict}")
+        endforeach()
+        bitwise_check(harness-${name}-configure STATUS 0
+            LINES "-- bitwise tests: no tmux on PATH, so the cases in a terminal ${line}"
+            LABELS harness
+            COMMAND ${configure} -B ${harness}/${name} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+                -DBITWISE_STRICT=${strict} -DTMUX=)
+        bitwise_check(harness-${name}-ctest STATUS ${ctest_status} LINES ${ctest_lines}
+            MATCHES ${ctest_matches} LABELS harness
+            COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${harness}/${name} -V --no-tests=error
+                -R ${terminal_regex})
+        set_tests_properties(harness-${name}-configure PROPERTIES FIXTURES_SETUP ${name})
+        set_tests_properties(harness-${name}-ctest PROPERTIES FIXTURES_REQUIRED ${name})
+    endforeach()
+
+    # Configure's refusals: a cross build with nothing to run its tests on,
+    # and a static link that the toolchain cannot make.
+    bitwise_check(harness-no-emulator STATUS 1
+        MATCHES "This cross build for Linux on elsewhere cannot run the tests: no emulator"
+        LABELS harness
+        COMMAND ${configure} -B ${harness}/no-emulator -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+            -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=elsewhere -DBITWISE_STRICT=OFF)
+    bitwise_check(harness-static-refused STATUS 1
+        MATCHES "A static link was asked for \\(BITWISE_STATIC=ON" LABELS harness
+        COMMAND ${CMAKE_COMMAND} -E env REAL_CXX=${CMAKE_CXX_COMPILER} ${configure}
+            -B ${harness}/static-refused
+            -DCMAKE_CXX_COMPILER=${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld
+            -DBITWISE_STATIC=ON -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
 endif()
 
-list(JOIN command " " shown)
-string(TIMESTAMP started %s)
-execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output
-    ERROR_VARIABLE output TIMEOUT ${WITHIN})
-string(TIMESTAMP ended %s)
-math(EXPR took "${ended} - ${started}")
-message("${shown}\n${output}-> ${result}, after ${took} s")
-
-set(failures "")
-if(NOT result STREQUAL RESULT)
-    string(APPEND failures "\n  it ended with \"${result}\", not with exit status ${RESULT}")
-endif()
-string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
-foreach(regex IN LISTS OUTPUT)
-    if(NOT flat MATCHES "${regex}")
-        string(APPEND failures "\n  its output does not match: ${regex}")
-    endif()
-endforeach()
-
-# Whether the program still runs, once it has had a moment to take the
-# hang-up that ends it: a read of the FIFO ends when no process holds it
-# open for writing any more. An open for reading alone would wait for a
-# writer where none is left, so the FIFO is opened for both first (which
-# does not wait), then for reading, and the first is closed before the read.
-if(HELD)
-    execute_process(COMMAND ${SH} -c "exec 3<>\"$0\" 4<\"$0\" 3>&- && exec cat <&4 4<&-" ${HELD}
-        RESULT_VARIABLE read OUTPUT_QUIET TIMEOUT 5)
-    if(NOT read EQUAL 0)
-        string(APPEND failures "\n  it left its program running: ${HELD} was still held"
-            " open 5 s after the command ended")
-    endif()
-endif()
-
-if(TMPDIR)
-    file(GLOB_RECURSE left LIST_DIRECTORIES TRUE ${TMPDIR}/*)
-    if(left)
-        list(JOIN left "\n    " left)
-        string(APPEND failures "\n  it left in TMPDIR:\n    ${left}")
-    endif()
-endif()
-
-if(failures)
-    message(FATAL_ERROR "The command above${failures}")
+# The runner's own refusals: a check of a check, which must fail with the
+# line that names the fault. The runner indents each of its lines by two,
+# and CMake its message by two more.
+bitwise_check(harness-check-status STATUS 1 LABELS harness
+    LINES "    it ended with \"1\", not with exit status 0"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c "exit 1")
+# A line is a whole one, whatever carriage return ends it: "c" is not one
+# of "abc", and "a b" is one of "a b\r\n", so c is the only fault.
+bitwise_check(harness-check-lines STATUS 1 LABELS harness
+    MATCHES "The command above its output has no line: c ?$"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DLINES=a b;c" -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+        -- ${SH} -c "printf 'a b\\r\\nabc\\n'")
+bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
+    LINES "    it left in TMPDIR:" "      ${harness}/check-tmpdir/tmp/left"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
+if(SLEEP AND EXISTS /proc/self/environ)
+    bitwise_check(harness-check-running STATUS 1 LABELS harness
+        LINES "    it left running, which is now killed:"
+        MATCHES "which is now killed: [0-9]+ ${SLEEP} 30 "
+        COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+            -- ${SH} -c "'${SLEEP}' 30 >/dev/null 2>&1 &")
 endif()

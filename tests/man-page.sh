@@ -4,7 +4,7 @@
 
 # Lints the man page with each renderer given, which must have nothing to
 # say about it, and renders it as man would, which must show its NAME line
-# and the six lines as the program writes them.
+# and the six lines as the program writes them, each a whole line.
 #
 #   man-page.sh PAGE EXPECTED RENDERER=PROGRAM...
 #
@@ -53,8 +53,11 @@ check() {
     name=$(sed -n 's/^\.Nd //p' "$page")
     printf '%s\n' "$text" | sed -n 's/^ *bitwise [^ ]* //p' | grep -q -F -x -e "$name" ||
         fail "$renderer shows no NAME line: bitwise, a dash, \"$name\""
+    # Each of the six lines as a line of its own, indented as the page
+    # indents it, and not as part of a longer one.
+    lines=$(printf '%s\n' "$text" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
     while IFS= read -r line; do
-        printf '%s\n' "$text" | grep -q -F -e "$line" || fail "$renderer does not show \"$line\""
+        printf '%s\n' "$lines" | grep -q -F -x -e "$line" || fail "$renderer does not show the line \"$line\""
     done <"$expected"
     if [ "$failures" -ne "$before" ]; then
         echo "the page as $renderer renders it:"

@@ -6,6 +6,7 @@
 # its standard output byte for byte, its standard error and its exit status.
 #
 #   run-case.sh [OPTION...] TARGET CASE EXPECTED LAUNCH COMMAND...
+#   run-case.sh --list TARGET
 #
 # TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
 # that holds the six lines as the target writes them, LAUNCH the helper that
@@ -21,11 +22,47 @@
 #                    and fails (60)
 #
 # It needs only a POSIX shell and utilities, tmux for the terminal cases and
-# /dev/full for the full-disk case: configure registers a case whose tool is
-# missing as its skip, or its failure, and runs it here only where it has it.
-# A case prints "ok: CASE", or a "FAIL:" line for each fault and exits with 1;
-# a wrong command line exits with 2.
+# /dev/full for the full-disk case. --list prints the cases of TARGET, one
+# a line, each with what it needs beyond that (tmux, /dev/full): configure
+# registers a test for each, or, where what it needs is missing, its skip or
+# its failure. A case prints "ok: CASE", or a "FAIL:" line for each fault
+# and exits with 1; a wrong command line exits with 2.
 set -u
+
+# Every case, for the targets it runs on, with what it needs. How each
+# starts the program, and what it must then see, is the table at the end.
+cases() {
+    cat <<'END'
+stdout-file
+arguments
+stdin-closed
+stdin-silent
+stdout-pipe
+stdout-full /dev/full
+stdout-closed
+broken-pipe
+terminal tmux
+terminal-redirected tmux
+terminal-stderr tmux posix
+terminal-dumb tmux posix
+no-terminal tmux posix
+terminal-background tmux posix
+END
+}
+# Wine does not set the console's title with both streams redirected, and
+# the console itself keeps a title from a dumb terminal, an absent one or
+# the background; so those cases are POSIX's alone, where the stand-in for
+# SetConsoleTitleA does it.
+if [ "${1-}" = --list ]; then
+    [ "$#" = 2 ] || { echo "usage: run-case.sh --list TARGET" >&2; exit 2; }
+    case $2 in
+        posix)   cases | sed 's/ posix$//' ;;
+        windows) cases | sed '/ posix$/d' ;;
+        *)       echo "run-case.sh: no such target: $2 (posix or windows)" >&2; exit 2 ;;
+    esac
+    exit 0
+fi
+
 shell=sh tmux=tmux limit=60
 while :; do
     case ${1-} in
@@ -173,6 +210,9 @@ case $name in
     terminal-redirected) terminal_prefix='' terminal_redirect='>out'
                    terminal "$@";                                   expect_terminal example.com none
                                                                        same "standard output" "$expected" out ;;
+    terminal-stderr) terminal_prefix='' terminal_redirect='2>err-file'
+                   terminal "$@";                                   expect_terminal example.com report
+                                                                       same "standard error" empty err-file ;;
     terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=''
                    terminal "$@";                                   expect_terminal before report ;;
     no-terminal)   terminal_prefix='' terminal_redirect=''

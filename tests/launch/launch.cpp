@@ -112,7 +112,8 @@ void ignore(int /*sig*/)
 {
 }
 
-// Ends this process as the signal would have, had it not been blocked.
+// Ends this process as the signal would have, had it not been blocked: every
+// signal that comes here ends a process by default, so this does not return.
 void die_of(int sig)
 {
     (void)std::signal(sig, SIG_DFL);
@@ -176,8 +177,8 @@ int main(int argc, char *argv[])
             if (WIFSIGNALED(status)) {
                 die_of(WTERMSIG(status));
             }
-            if (!WIFSTOPPED(status)) {
-                return WIFEXITED(status) ? WEXITSTATUS(status) : failed;
+            if (WIFEXITED(status)) {
+                return WEXITSTATUS(status);
             }
             (void)std::fprintf(stderr, "launch: %s was stopped (%s): killed\n", name,
                                strsignal(WSTOPSIG(status)));

@@ -1,0 +1,100 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The table of mutations: each row breaks the sources in one small way that
+# a test must catch, and names that test and what it must say. mutate.cmake
+# runs each row in a scratch copy of the sources, a tree of the table's,
+# and fails unless the test fails so, and passes again once the break is
+# undone; ctest -L mutations runs them all (the mutations preset:
+# cmake --workflow --preset mutations). A new check gets its row here,
+# once it has been seen to fail for the reason it names.
+#
+#   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...])
+#   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
+#            EDIT <file> <text> <replacement> [EDIT ...])
+
+mutation_tree(default PRESET default)
+mutation_tree(windows PRESET windows)
+# With debug information, which names the folders it was built in unless
+# they are mapped: the source folder here, the build folder by link.cmake.
+mutation_tree(debug PRESET default CONFIGURE "-DCMAKE_CXX_FLAGS=-g -ffile-prefix-map=@SOURCE@=.")
+
+# The program.
+mutation(output-unchecked TREE default TEST stdout-full
+    FAILS "FAIL: exit status 0 \\(0\\), wanted 1"
+    EDIT main.cpp "if (!std::cout) {" "if (false) {")
+mutation(title-in-background TREE default TEST terminal-background
+    FAILS "FAIL: exit status 124 \\(124\\), wanted 0"
+    EDIT console_title.h "if (tcgetpgrp(tty) == getpgrp()) {" "if (tty >= 0) {")
+mutation(title-on-dumb-terminal TREE default TEST terminal-dumb
+    FAILS "FAIL: window title \"example.com\", wanted \"before\""
+    EDIT console_title.h [[ || std::strcmp(term, "dumb") == 0]] "")
+mutation(title-to-stderr TREE default TEST terminal-stderr
+    FAILS "FAIL: standard error differs"
+    EDIT console_title.h "writev(tty, pieces.data()" "writev(STDERR_FILENO, pieces.data()")
+
+# The harness.
+mutation(unknown-case-fails TREE default TEST harness-unknown-case
+    FAILS "it ended with \"1\", not with exit status 2"
+    EDIT tests/run-case.sh [[usage "no such case: $name" ;;]]
+        [[echo "run-case.sh: no such case: $name" >&2; exit 1 ;;]])
+mutation(hang-group-survives TREE default TEST harness-hang-stdout-file
+    FAILS "it left its program running: [^ ]*/held was still held open"
+    EDIT tests/launch/launch.cpp "    kill(-child, SIGKILL); // whatever the program started too" "")
+
+# What ships.
+mutation(man-page-longer-line TREE default TEST man-page
+    FAILS "FAIL: mandoc does not show the line \"Line 3 - Value of c is: 49\""
+    EDIT bitwise.1 [[Line 3 \- Value of c is: 49]] [[Line 3 \- Value of c is: 4900]])
+mutation(man-page-line-inside TREE default TEST man-page
+    FAILS "FAIL: groff does not show the line \"Line 4 - Value of c is: -61\""
+    EDIT bitwise.1 [[Line 4 \- Value of c is: \-61]] [[XLine 4 \- Value of c is: \-612]])
+mutation(man-folder-moved TREE default TEST install-layout
+    FAILS "should install, with these modes:" "and installed: .* 644 usr/man/man1/bitwise\\.1"
+    EDIT CMakeLists.txt "include(GNUInstallDirs)" "set(CMAKE_INSTALL_MANDIR man)\ninclude(GNUInstallDirs)")
+mutation(exe-time-of-link TREE windows TEST exe-facts
+    FAILS "bitwise\\.exe has a time in its header as linked"
+    EDIT cmake/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")
+
+# The same bytes.
+mutation(date-compiled-in TREE default TEST reproducible
+    FAILS "Not reproducible: the rebuild in [^ ]*/one did not build"
+        "might prevent reproducible builds"
+    EDIT main.cpp [[    SetConsoleTitleA("example.com");]]
+        [[    SetConsoleTitleA("example.com");
+    static const char *volatile built = __DATE__ " " __TIME__;
+    (void)built;]])
+mutation(title-of-build-folder TREE default TEST reproducible
+    FAILS "Not reproducible: .*/one/bitwise differs from" "names the folder"
+    EDIT CMakeLists.txt "include(cmake/link.cmake)"
+        [[include(cmake/link.cmake)
+target_compile_definitions(bitwise PRIVATE "BITWISE_TITLE=\"${CMAKE_BINARY_DIR}\"")]]
+    EDIT main.cpp [[SetConsoleTitleA("example.com");]] [[SetConsoleTitleA(BITWISE_TITLE);]])
+mutation(build-folder-unmapped TREE debug TEST reproducible
+    FAILS "Not reproducible: .*/one/bitwise differs from"
+    EDIT cmake/link.cmake [[-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.]] [[-fdebug-prefix-map=/nowhere=.]])
+mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
+    FAILS "No tests were found!!!"
+    EDIT tests/reproducible.cmake "if(not_reproducible)"
+        "if(not_reproducible OR CMAKE_INTERPROCEDURAL_OPTIMIZATION)")
+
+# The release.
+mutation(release-stops-at-first TREE default TEST release-lacks
+    FAILS "its output does not match: The release needs, and this machine lacks: "
+    EDIT cmake/release.cmake "        list(APPEND missing \${tool})"
+        "        message(FATAL_ERROR \"The release needs, and this machine lacks: \${tool}.\")")
+
+# The runner itself.
+mutation(status-ignored TREE default TEST harness-check-status
+    FAILS "its output has no line: it ended with \"1\", not with exit status 0"
+    EDIT tests/check.cmake "if(NOT result STREQUAL STATUS)" "if(FALSE)")
+mutation(line-as-substring TREE default TEST harness-check-lines
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT tests/check.cmake [[string(FIND "\n${text}\n" "\n${line}\n" at)]]
+        [[string(FIND "${text}" "${line}" at)]])
+mutation(running-unseen TREE default TEST harness-check-running
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT tests/check.cmake "if(EXISTS /proc/self/environ AND NOT DETACHED)" "if(FALSE)")
+mutation(tmpdir-unseen TREE default TEST harness-check-tmpdir
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT tests/check.cmake [[string(APPEND failures "\n  it left in ${variable}:\n    ${left}")]] "")

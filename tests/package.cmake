@@ -1,0 +1,83 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# What ships: the files that install, the man page, and on Windows what the
+# .exe itself is made of.
+
+# What installs, below DESTDIR and the prefix /usr, as a distribution
+# installs it: nothing but the program, its manual and its documents, in the
+# layout that the README gives, written out here and not taken from the
+# variables that the install rules use: bin/, share/man/man1/ and
+# share/doc/bitwise/, but for the folders that whoever configured chose,
+# which the cache holds (GNUInstallDirs keeps an empty entry for a folder
+# left to its default below another).
+function(install_folder variable default)
+    set(folder "$CACHE{CMAKE_INSTALL_${variable}}")
+    if(folder STREQUAL "")
+        set(folder ${default})
+    endif()
+    set(${variable} ${folder} PARENT_SCOPE)
+endfunction()
+if(WIN32)
+    set(installed "755 bitwise.exe" "644 LICENSE" "644 README.txt" "644 THIRD-PARTY-NOTICES.txt")
+else()
+    install_folder(BINDIR bin)
+    install_folder(DATAROOTDIR share)
+    install_folder(MANDIR ${DATAROOTDIR}/man)
+    install_folder(DOCDIR ${DATAROOTDIR}/doc/bitwise)
+    set(installed "755 ${BINDIR}/bitwise" "644 ${MANDIR}/man1/bitwise.1"
+        "644 ${DOCDIR}/LICENSE" "644 ${DOCDIR}/README.md")
+    # The notices install where the link took what asks for them: everything
+    # a static link takes; a shared one takes only start files that ask nothing.
+    if(BITWISE_LINKS_STATIC)
+        list(APPEND installed "644 ${DOCDIR}/THIRD-PARTY-NOTICES")
+    endif()
+endif()
+list(TRANSFORM installed REPLACE "^([0-9]+) " "\\1 usr/" OUTPUT_VARIABLE installed_line)
+list(SORT installed_line)
+list(JOIN installed_line ", " installed_line)
+bitwise_check(install-layout STATUS 0 LINES "-- installed below ${CMAKE_CURRENT_BINARY_DIR}/destdir: ${installed_line}"
+    LABELS package
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DDESTDIR=${CMAKE_CURRENT_BINARY_DIR}/destdir
+        -DPREFIX=/usr "-DFILES=${installed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/install-layout.cmake)
+
+# The man page, linted by every renderer found (mandoc, groff, nroff), and
+# rendered by each as man would render it.
+set(renderers "")
+set(names "")
+foreach(renderer IN ITEMS mandoc groff nroff)
+    string(TOUPPER ${renderer} variable)
+    find_tool(${variable} ${renderer})
+    if(${variable})
+        list(APPEND renderers ${renderer}=${${variable}})
+        string(APPEND names " ${renderer}")
+    endif()
+endforeach()
+if(renderers)
+    bitwise_check(man-page STATUS 0 LINES "ok: the man page, linted and rendered by${names}"
+        LABELS package
+        COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh ${PROJECT_SOURCE_DIR}/bitwise.1
+            ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt ${renderers})
+else()
+    add_missing_tool_test("no mandoc, groff or nroff to render the man page with"
+        "the test man-page" LABELS package TESTS man-page)
+endif()
+
+# The six lines as the documents show them, against expected.txt, and no
+# version written out in them.
+bitwise_check(documents STATUS 0
+    LINES "ok: the six lines in README.md, windows/README.txt and bitwise.1, and no version written out"
+    LABELS package
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/documents.cmake)
+
+if(WIN32)
+    bitwise_check(exe-facts STATUS 0
+        MATCHES "bitwise\\.exe: PE32, console, stripped, no time in its header as linked or stripped"
+        LABELS package windows
+        COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DWINDRES=${CMAKE_RC_COMPILER}
+            -DBUILD=${PROJECT_BINARY_DIR} -DEXE=$<TARGET_FILE:bitwise>
+            -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped -DVERSION=${PROJECT_VERSION}
+            -DWINDOWS=${PROJECT_SOURCE_DIR}/windows
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/exe-facts.cmake)
+endif()

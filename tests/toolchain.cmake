@@ -1,0 +1,86 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# Builds of the project that other toolchains and settings make, each
+# configured afresh in a folder of its own with this build's compiler and
+# generator and only what it names, then built, then tested as its own
+# ctest would (but for these tests themselves, which would start more such
+# builds): the reproducible test with link-time optimisation and PIC, the
+# linker's options where it takes them, and a toolchain without static
+# runtimes or GNU ld's options, which falls back to the shared libraries;
+# and a manual installed where a packager says.
+# And the release's refusal, on a machine that lacks several of its tools.
+# In the native build alone: a cross build's compiler makes no program that
+# runs here.
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
+set(builds ${CMAKE_CURRENT_BINARY_DIR}/toolchain)
+set(stand_in ${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld)
+
+# toolchain_build(<name> [CONFIGURE <argument>...] [LINES <line>...]
+#                 [MATCHES <regex>...] [TESTS <ctest argument>...])
+# registers <name>-configure, which must say LINES and match MATCHES,
+# <name>-build, and <name>-ctest, which runs ctest with the TESTS arguments
+# and must run at least one test, and pass.
+function(toolchain_build name)
+    cmake_parse_arguments(PARSE_ARGV 1 build "" "" "CONFIGURE;LINES;MATCHES;TESTS")
+    set(dir ${builds}/${name})
+    bitwise_check(${name}-configure STATUS 0 LINES ${build_LINES} MATCHES ${build_MATCHES}
+        LABELS toolchain
+        COMMAND ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR} -B ${dir}
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+            -DBITWISE_STRICT=${BITWISE_STRICT} ${build_CONFIGURE})
+    bitwise_check(${name}-build STATUS 0 WITHIN 300 LABELS toolchain
+        COMMAND ${CMAKE_COMMAND} --build ${dir})
+    bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain
+        MATCHES "100% tests passed, 0 tests failed out of [1-9]"
+        COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --no-tests=error --output-on-failure
+            -LE "^(toolchain|release|mutations)$" ${build_TESTS})
+    set_tests_properties(${name}-configure PROPERTIES FIXTURES_SETUP ${name}-configured)
+    set_tests_properties(${name}-build PROPERTIES FIXTURES_REQUIRED ${name}-configured
+        FIXTURES_SETUP ${name}-built)
+    set_tests_properties(${name}-ctest PROPERTIES FIXTURES_REQUIRED ${name}-built)
+endfunction()
+
+# Link-time optimisation and position-independent code: the reproducible
+# test is registered, and passes.
+toolchain_build(toolchain-ipo CONFIGURE -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+    TESTS -R "^reproducible$")
+
+# A shared link takes --gc-sections where the linker does.
+toolchain_build(toolchain-shared CONFIGURE -DBITWISE_STATIC=OFF
+    LINES "-- bitwise: linking against the shared C and C++ libraries, as BITWISE_STATIC=OFF asks"
+        "-- bitwise: the linker takes --gc-sections"
+    TESTS -R "^(stdout-file|install-layout)$")
+bitwise_check(toolchain-shared-options STATUS 0 MATCHES "(-Wl,|-Xlinker )--gc-sections" LABELS toolchain
+    COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/bitwise.dir/link.txt)
+set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
+
+# A packager's own folder for the manual, which the install layout follows.
+toolchain_build(toolchain-mandir CONFIGURE -DCMAKE_INSTALL_MANDIR=man -DBITWISE_STATIC=OFF
+    TESTS -R "^install-layout$")
+
+# A toolchain with neither static runtimes nor GNU ld's options: configure
+# falls back to the shared libraries and gives the linker none of them
+# (the stand-in fails a link given one), and every test passes: the six
+# lines, and an install without notices, as a shared link needs none.
+toolchain_build(toolchain-fallback
+    CONFIGURE -DCMAKE_CXX_COMPILER=${stand_in} -DBITWISE_STATIC=AUTO
+    LINES "-- bitwise: linking against the shared C and C++ libraries: this toolchain cannot link a C++ program with -static (no static C or C++ runtime)"
+        "-- bitwise: the linker takes none of --gc-sections, -dead_strip and --no-insert-timestamp")
+if(CMAKE_READELF)
+    bitwise_check(toolchain-fallback-shared STATUS 0 MATCHES "\\(NEEDED\\)" LABELS toolchain
+        COMMAND ${CMAKE_READELF} -d ${builds}/toolchain-fallback/bitwise)
+    set_tests_properties(toolchain-fallback-shared PROPERTIES FIXTURES_REQUIRED toolchain-fallback-built)
+endif()
+
+# The release says everything the machine lacks, in one message, before it
+# writes anything.
+set(lacking make wineserver dpkg-query)
+bitwise_check(release-lacks STATUS 1 LABELS release
+    MATCHES "The release needs, and this machine lacks: ([^.]*, )?make, ([^.]*, )?wineserver, ([^.]*, )?dpkg-query[,.]"
+    COMMAND ${CMAKE_COMMAND} "-DWITHOUT=${lacking}" -DFARM=${builds}/release-lacks
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/without.cmake --
+        ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
