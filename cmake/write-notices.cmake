@@ -28,6 +28,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/record-link.cmake)
 if(NOT DOC)
     set(DOC /usr/share/doc)
 endif()
@@ -47,44 +48,30 @@ set(start_files "^([SgMr]?crt1|crt[in]|crtbegin[ST]?|crtend[ST]?|crtfastmath|cla
 
 set(failures "")
 
-# The record: its first line names the folder that the link ran in; then
-# each file the linker took, "<file>" for an object, "<archive>(<member>)"
-# (gold, lld, mold) or "(<archive>)<member>" (GNU ld) for an archive's
-# member, and mold's with "trace: " before it. An archive or a linker script
-# on a line of its own was only opened.
-file(STRINGS ${RECORD} lines)
-list(POP_FRONT lines first)
-if(NOT first MATCHES "^linked in (.+)$")
-    message(FATAL_ERROR "${RECORD} is not a link's record: it does not start with \"linked in <folder>\"")
-endif()
-set(linked_in ${CMAKE_MATCH_1})
+# What the link took, from its record. An archive or a linker script on a
+# line of its own was only opened.
+bitwise_link_record(lines ${RECORD})
+file(STRINGS ${RECORD} first LIMIT_COUNT 1)
+string(REGEX REPLACE "^linked in " "" linked_in "${first}")
 set(own "")
 foreach(object IN LISTS OBJECTS)
-    cmake_path(ABSOLUTE_PATH object BASE_DIRECTORY ${linked_in} NORMALIZE)
-    list(APPEND own ${object})
+    cmake_path(ABSOLUTE_PATH object BASE_DIRECTORY "${linked_in}" NORMALIZE)
+    list(APPEND own "${object}")
 endforeach()
 set(files "")   # the others' objects and archives, each once
 set(shared "")
 foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^trace: " "" line "${line}")
     set(member "")
-    if(line MATCHES "^\\(([^()]+)\\)([^()]+)$")
-        set(file ${CMAKE_MATCH_1})
-        set(member ${CMAKE_MATCH_2})
-    elseif(line MATCHES "^(.+)\\(([^()]+)\\)$")
-        set(file ${CMAKE_MATCH_1})
-        set(member ${CMAKE_MATCH_2})
+    if(line MATCHES "^(.+)\\(([^()]+)\\)$")
+        set(file "${CMAKE_MATCH_1}")
+        set(member "${CMAKE_MATCH_2}")
     else()
-        set(file ${line})
+        set(file "${line}")
     endif()
-    if(file STREQUAL "")
-        continue()
-    endif()
-    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${linked_in} NORMALIZE)
     if(member STREQUAL "" AND file MATCHES "\\.(a|lib)$")
         continue() # opened; its members count
     elseif(member STREQUAL "" AND file MATCHES "\\.(so(\\.[0-9]+)*|dll|dylib)$")
-        list(APPEND shared ${file})
+        list(APPEND shared "${file}")
         continue()
     elseif(member STREQUAL "" AND (file IN_LIST own
             OR file MATCHES "\\.ltrans[0-9]*\\.ltrans\\.o$|\\.debug\\.temp\\.o$|/lto-llvm-[^/]*\\.o$"))
@@ -92,11 +79,11 @@ foreach(line IN LISTS lines)
     endif()
     string(MD5 id "${file}")
     if(NOT DEFINED taken_${id})
-        list(APPEND files ${file})
+        list(APPEND files "${file}")
         set(taken_${id} "")
     endif()
     if(NOT member STREQUAL "")
-        list(APPEND taken_${id} ${member})
+        list(APPEND taken_${id} "${member}")
     endif()
 endforeach()
 list(REMOVE_DUPLICATES shared)
