@@ -280,6 +280,8 @@ foreach(file IN ITEMS ${glibc_top}.tar ${name}.tar.gz)
     file(SHA256 ${out}/${file} hash)
     list(APPEND release_sources "${hash}  ${file}")
 endforeach()
+file(WRITE ${work}/release-sources.cmake
+    "set(BITWISE_RELEASE_SOURCES \"${release_sources}\" CACHE STRING \"\")\n")
 
 # The binary packages, built and tested from the source tarball alone.
 file(ARCHIVE_EXTRACT INPUT ${out}/${name}.tar.gz DESTINATION ${work})
@@ -292,27 +294,27 @@ endif()
 set(packages ${glibc_top}.tar)
 foreach(preset IN ITEMS windows linux)
     message(STATUS "release: the ${preset} workflow, in ${tree}")
+    set(runs workflow)
     if(preset STREQUAL "linux")
         # The sources' sums go into the cache first, which the workflow's
         # configure keeps.
-        execute_process(COMMAND ${CMAKE_COMMAND} --preset ${preset}
-                "-DBITWISE_RELEASE_SOURCES=${release_sources}"
+        set(runs configure workflow)
+    endif()
+    foreach(run IN LISTS runs)
+        if(run STREQUAL "configure")
+            set(command --preset ${preset} -C ${work}/release-sources.cmake)
+        else()
+            set(command --workflow --preset ${preset})
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} ${command}
             WORKING_DIRECTORY ${tree} OUTPUT_FILE ${work}/${preset}.log ERROR_FILE ${work}/${preset}.log
             RESULT_VARIABLE result)
         if(NOT result EQUAL 0)
             file(READ ${work}/${preset}.log log)
-            message(FATAL_ERROR "${log}\nThe ${preset} configure failed in ${tree} (log above, and in"
+            message(FATAL_ERROR "${log}\nThe ${preset} ${run} failed in ${tree} (log above, and in"
                 " ${work}/${preset}.log).")
         endif()
-    endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} --workflow --preset ${preset}
-        WORKING_DIRECTORY ${tree} OUTPUT_FILE ${work}/${preset}.log ERROR_FILE ${work}/${preset}.log
-        RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        file(READ ${work}/${preset}.log log)
-        message(FATAL_ERROR "${log}\nThe ${preset} workflow failed in ${tree} (log above, and in"
-            " ${work}/${preset}.log).")
-    endif()
+    endforeach()
     file(GLOB package ${tree}/build/${preset}/${name}-*.zip ${tree}/build/${preset}/${name}-*.tar.gz)
     list(LENGTH package count)
     if(NOT count EQUAL 1)

@@ -4,7 +4,8 @@
 # Writes the notices of the code of others that a link took, from the link's
 # record (record-link.cmake) and the package database, or checks them:
 #
-#   cmake -DRECORD=<the link's record> "-DOBJECTS=<the program's objects>" -DOUTPUT=<file>
+#   cmake -DRECORD=<the link's record> "-DOBJECTS=<the program's objects, each after a |>"
+#         -DOUTPUT=<file>
 #         [-DSHIP=<file>] [-DWINDOWS=ON] [-DSTATIC=ON] [-DPROGRAM=<file name>]
 #         [-DVERSION=<version>] [-DPACKAGE=<package file name>] [-DRELINK=<command>]
 #         ["-DSOURCES=<SHA-256>  <file>;..."] -DDPKG_QUERY=<dpkg-query> [-DCHECK=ON]
@@ -54,6 +55,7 @@ bitwise_link_record(lines ${RECORD})
 file(STRINGS ${RECORD} first LIMIT_COUNT 1)
 string(REGEX REPLACE "^linked in " "" linked_in "${first}")
 set(own "")
+string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
 foreach(object IN LISTS OBJECTS)
     cmake_path(ABSOLUTE_PATH object BASE_DIRECTORY "${linked_in}" NORMALIZE)
     list(APPEND own "${object}")
@@ -76,6 +78,12 @@ foreach(line IN LISTS lines)
     elseif(member STREQUAL "" AND (file IN_LIST own
             OR file MATCHES "\\.ltrans[0-9]*\\.ltrans\\.o$|\\.debug\\.temp\\.o$|/lto-llvm-[^/]*\\.o$"))
         continue() # the program's own, or what link-time optimisation made of it
+    endif()
+    # The program's own objects, which CMake may give the link in an archive
+    # beside them (objects.a, for MinGW).
+    get_filename_component(folder "${file}" DIRECTORY)
+    if(NOT member STREQUAL "" AND "${folder}/${member}" IN_LIST own)
+        continue()
     endif()
     string(MD5 id "${file}")
     if(NOT DEFINED taken_${id})
