@@ -126,11 +126,13 @@ endif()
 set(BITWISE_RELEASE_SOURCES "" CACHE STRING "The release's sources that the notices name, each \
 as \"<SHA-256>  <file>\"; cmake/release.cmake sets it")
 
+string(REPLACE ";" "|" sources "${BITWISE_RELEASE_SOURCES}")
+
 set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
 set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"
     -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
     -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${system}
-    "-DRELINK=${relink}" "-DSOURCES=${BITWISE_RELEASE_SOURCES}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY})
+    "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY})
 # Written after every link, and a change of the scripts links again: a step
 # of the program's own, since a command with outputs of its own could not
 # live in a folder with a # in its path.

@@ -8,7 +8,7 @@
 #         -DOUTPUT=<file>
 #         [-DSHIP=<file>] [-DWINDOWS=ON] [-DSTATIC=ON] [-DPROGRAM=<file name>]
 #         [-DVERSION=<version>] [-DPACKAGE=<package file name>] [-DRELINK=<command>]
-#         ["-DSOURCES=<SHA-256>  <file>;..."] -DDPKG_QUERY=<dpkg-query> [-DCHECK=ON]
+#         ["-DSOURCES=<SHA-256>  <file>|..."] -DDPKG_QUERY=<dpkg-query> [-DCHECK=ON]
 #         [-DDOC=<folder, for /usr/share/doc>] -P write-notices.cmake
 #
 # Every object and archive member that the link took is either the
@@ -56,6 +56,7 @@ file(STRINGS ${RECORD} first LIMIT_COUNT 1)
 string(REGEX REPLACE "^linked in " "" linked_in "${first}")
 set(own "")
 string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
 foreach(object IN LISTS OBJECTS)
     cmake_path(ABSOLUTE_PATH object BASE_DIRECTORY "${linked_in}" NORMALIZE)
     list(APPEND own "${object}")
@@ -213,8 +214,9 @@ if(glibc)
     say("${PROGRAM} is linked statically with the GNU C Library (glibc), which is")
     say("under the GNU Lesser General Public License, version 2.1 or (at your")
     say("option) any later version (LGPL-2.1-or-later); its text follows, as")
-    say("/usr/share/common-licenses/LGPL-2.1. The library linked is glibc ${glibc},")
-    say("built from Debian's source package glibc of that version (${glibc_built}).")
+    say("/usr/share/common-licenses/LGPL-2.1. The library linked is glibc")
+    say("${glibc}, built from Debian's source package glibc of that version")
+    say("(${glibc_built}).")
     say("")
     if(source_package STREQUAL "glibc")
         say("Its complete corresponding source is ${PACKAGE}-glibc-source.tar,")
@@ -321,6 +323,22 @@ foreach(real IN LISTS copyrights)
         string(APPEND text "${licence_text}")
     endforeach()
 endforeach()
+# The LGPL, which the words on glibc above name, where no copyright file
+# brought it.
+file(REAL_PATH /usr/share/common-licenses/LGPL-2.1 lgpl)
+if(glibc AND NOT lgpl IN_LIST shown)
+    if(EXISTS ${lgpl})
+        file(READ ${lgpl} licence_text)
+        say("")
+        say("")
+        say("${rule}")
+        say("/usr/share/common-licenses/LGPL-2.1, which the words on glibc above name:")
+        say("")
+        string(APPEND text "${licence_text}")
+    else()
+        list(APPEND failures "the LGPL's text, /usr/share/common-licenses/LGPL-2.1, is missing")
+    endif()
+endif()
 if(shared)
     say("")
     say("")
