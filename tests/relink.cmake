@@ -95,6 +95,10 @@ if(NOT result EQUAL 0)
 endif()
 
 set(relinked_record "${tree}/build-relinked/bitwise.trace")
+if(NOT EXISTS "${relinked_record}")
+    message(FATAL_ERROR "The relink command of ${NOTICES} made no ${relinked_record}: it did not link"
+        " the program: ${command}")
+endif()
 bitwise_link_record(files "${relinked_record}")
 foreach(wanted IN ITEMS "${folder}/libc.a(${member})" "${folder}/crt1.o")
     if(NOT wanted IN_LIST files)
