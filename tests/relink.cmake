@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 # Relinks the program with changed pieces of glibc as THIRD-PARTY-NOTICES
-# says to, running the command it prints: in a copy of the source as the
+# says to (which must name the libc.a and crt1.o that the link took),
+# running the command it prints: in a copy of the source as the
 # source release holds it, below WORK, whose path has a space, with a
 # folder that holds a changed libc.a (one of the members the link took,
 # with a section added) and a changed crt1.o. The relinked link's record
@@ -34,6 +35,16 @@ if(NOT libc OR NOT crt1)
     message(FATAL_ERROR "${RECORD} records no member of a libc.a or no crt1.o: the program is not"
         " linked statically with glibc")
 endif()
+
+# The notices name both, as what the link took.
+file(READ ${NOTICES} notices)
+foreach(piece IN ITEMS "${crt1}\n" "${libc}, ")
+    string(FIND "${notices}" "\n    ${piece}" at)
+    if(at EQUAL -1)
+        string(STRIP "${piece}" piece)
+        message(FATAL_ERROR "${NOTICES} does not name ${piece}, which ${RECORD} shows the link took")
+    endif()
+endforeach()
 
 # The command, as the notices print it.
 file(STRINGS ${NOTICES} command REGEX "^    cmake -S \\. -B build-relinked ")
