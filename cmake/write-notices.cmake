@@ -100,6 +100,7 @@ list(REMOVE_DUPLICATES shared)
 # Each file's package, and each package's files and copyright file.
 bitwise_file_packages(held ${DPKG_QUERY} ${files})
 set(packages "")
+set(libc "")
 set(n 0)
 foreach(file IN LISTS files)
     string(MD5 id "${file}")
