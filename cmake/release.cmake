@@ -12,8 +12,10 @@
 #   bitwise-<version>-linux-<processor>.tar.gz  the Linux package, linked statically
 #   bitwise-<version>-linux-<processor>-glibc-source.tar
 #                                            the source of the C library linked into it
-#   BUILDINFO                                the commit, its date, and what made the bytes
-#   SHA256SUMS                               for sha256sum -c
+#   BUILDINFO                                the commit, its date, the SHA-256 of each
+#                                            file above, and what made their bytes
+#   SHA256SUMS                               for sha256sum -c of the files a user
+#                                            downloads (not BUILDINFO)
 #
 # The source tarball holds what git archive selects from the commit (in an
 # extracted source release: the tree, less build/), packed reproducibly and
@@ -29,7 +31,10 @@
 # The Linux package holds the GNU C library, linked statically, so beside it
 # goes that library's source: the glibc-source package of the very version
 # that holds the libc.a linked (its upstream tarball and its debian/ folder),
-# found with dpkg-query. The release stops if the two versions differ.
+# found with dpkg-query. The release stops if the two versions differ. The
+# two sources, that one and the source tarball, are made before the Linux
+# package, whose notices name them with their SHA-256 sums for whoever
+# passes it on (BITWISE_RELEASE_SOURCES).
 #
 # It needs what the windows and linux workflows need, and more: the one
 # list of it is the up-front check below, which says all that is missing at
@@ -44,6 +49,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/commit-time.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/environment.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/record-link.cmake)
 
 file(STRINGS ${source}/CMakeLists.txt project REGEX "^project\\([A-Za-z0-9_]+ VERSION [0-9.]+")
 string(REGEX REPLACE "^project\\(([A-Za-z0-9_]+) VERSION ([0-9.]+).*" "\\1-\\2" name "${project}")
@@ -56,14 +62,15 @@ endif()
 bitwise_clear_environment(release)
 
 # Compiles and links the program statically with <compiler>, into a scratch
-# folder that it removes after, and sets <prefix>_HEADERS to the headers it read, <prefix>_LINKED to
-# the archives and objects that the linker took (its --trace), and
-# <prefix>_FAILED to the compiler's first complaint if it failed.
+# folder that it removes after, and sets <prefix>_LINKED to the archives and
+# objects that the linker took (its --trace), and <prefix>_FAILED to the
+# compiler's first complaint if it failed. (BUILDINFO names what the
+# builds themselves read and linked.)
 function(bitwise_trial_link prefix compiler)
     set(trial ${work}-trial-${prefix})
     file(REMOVE_RECURSE ${trial})
     file(MAKE_DIRECTORY ${trial})
-    execute_process(COMMAND ${compiler} -std=c++20 -static -H ${source}/main.cpp -o ${trial}/bitwise
+    execute_process(COMMAND ${compiler} -std=c++20 -static ${source}/main.cpp -o ${trial}/bitwise
             -Wl,--trace
         WORKING_DIRECTORY ${trial} OUTPUT_VARIABLE trace ERROR_VARIABLE said RESULT_VARIABLE result)
     file(REMOVE_RECURSE ${trial})
@@ -79,8 +86,6 @@ function(bitwise_trial_link prefix compiler)
         endif()
         string(STRIP "static link failed: ${failed}" failed)
     endif()
-    string(REGEX MATCHALL "(^|\n)\\.+ [^\n]+" headers "${said}")
-    list(TRANSFORM headers REPLACE "^\n?\\.+ " "")
     # GNU ld gives each file on a line; older ones give "(archive)member".
     string(REGEX MATCHALL "[^\n]+" lines "${trace}")
     set(linked "")
@@ -91,9 +96,7 @@ function(bitwise_trial_link prefix compiler)
             list(APPEND linked ${line})
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES headers)
     list(REMOVE_DUPLICATES linked)
-    set(${prefix}_HEADERS "${headers}" PARENT_SCOPE)
     set(${prefix}_LINKED "${linked}" PARENT_SCOPE)
     set(${prefix}_FAILED "${failed}" PARENT_SCOPE)
 endfunction()
@@ -228,48 +231,9 @@ bitwise_tar_gz(${tar} ${stage} ${name} ${epoch} ${out}/${name}.tar.gz)
 file(REMOVE_RECURSE ${stage})
 message(STATUS "release: ${name}.tar.gz")
 
-# The binary packages, built and tested from the source tarball alone.
-file(ARCHIVE_EXTRACT INPUT ${out}/${name}.tar.gz DESTINATION ${work})
-set(tree ${work}/${name})
-file(STRINGS ${tree}/cmake/commit-time.cmake archived REGEX "COMMIT(_TIME)? \"[0-9a-f]+\"")
-if(NOT archived MATCHES "\"${epoch}\"" OR NOT archived MATCHES "\"${commit}\"")
-    message(FATAL_ERROR "${name}.tar.gz does not carry the commit and its time in"
-        " cmake/commit-time.cmake (export-subst in .gitattributes)")
-endif()
-set(packages "")
-foreach(preset IN ITEMS windows linux)
-    message(STATUS "release: the ${preset} workflow, in ${tree}")
-    execute_process(COMMAND ${CMAKE_COMMAND} --workflow --preset ${preset}
-        WORKING_DIRECTORY ${tree} OUTPUT_FILE ${work}/${preset}.log ERROR_FILE ${work}/${preset}.log
-        RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        file(READ ${work}/${preset}.log log)
-        message(FATAL_ERROR "${log}\nThe ${preset} workflow failed in ${tree} (log above, and in"
-            " ${work}/${preset}.log).")
-    endif()
-    file(GLOB package ${tree}/build/${preset}/${name}-*.zip ${tree}/build/${preset}/${name}-*.tar.gz)
-    list(LENGTH package count)
-    if(NOT count EQUAL 1)
-        message(FATAL_ERROR "The ${preset} workflow made ${count} packages, not one: ${package}")
-    endif()
-    file(COPY ${package} DESTINATION ${out})
-    get_filename_component(package ${package} NAME)
-    list(APPEND packages ${package})
-    set(${preset}_package ${package})
-    message(STATUS "release: ${package}")
-endforeach()
-
 # The C library's source, beside the Linux package: what glibc-source holds
 # below the folder of its upstream tarball (that tarball and debian/),
 # packed as it is, since the tarball is compressed already.
-file(STRINGS ${tree}/build/linux/CMakeCache.txt linked REGEX "^CMAKE_CXX_COMPILER:[A-Z]+=")
-string(REGEX REPLACE "^[^=]*=" "" linked "${linked}")
-file(REAL_PATH ${linked} linked)
-file(REAL_PATH ${cxx} checked)
-if(NOT linked STREQUAL checked)
-    message(FATAL_ERROR "The linux workflow linked with ${linked}, not with ${checked}, whose C"
-        " library the release checked.")
-endif()
 execute_process(COMMAND ${dpkg_query} -L glibc-source OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "[^\n]+" listed "${listed}")
 set(upstream ${listed})
@@ -290,7 +254,9 @@ endforeach()
 if(NOT "debian" IN_LIST glibc_entries)
     message(FATAL_ERROR "glibc-source ${glibc_source} has no debian/ folder beside ${upstream}")
 endif()
-string(REGEX REPLACE "\\.tar\\.gz$" "-glibc-source" glibc_top ${linux_package})
+cmake_host_system_information(RESULT architecture QUERY OS_PLATFORM)
+string(TOLOWER "${name}-linux-${architecture}" linux_name)
+set(glibc_top ${linux_name}-glibc-source)
 list(JOIN glibc_entries "\n" list)
 file(WRITE ${work}/glibc-source.list "${list}\n")
 file(MAKE_DIRECTORY ${work}/glibc/${glibc_top})
@@ -299,9 +265,74 @@ execute_process(COMMAND ${tar} -c -f - --no-recursion -C ${glibc_root} -T ${work
     COMMAND_ERROR_IS_FATAL ANY)
 bitwise_tar(${tar} ${work}/glibc ${glibc_top} ${epoch} ${out}/${glibc_top}.tar)
 file(REMOVE_RECURSE ${work}/glibc)
-list(APPEND packages ${glibc_top}.tar)
 message(STATUS "release: ${glibc_top}.tar, from glibc-source ${glibc_source}")
 
+
+# The two sources that the Linux package's notices name, with their sums.
+set(release_sources "")
+foreach(file IN ITEMS ${glibc_top}.tar ${name}.tar.gz)
+    file(SHA256 ${out}/${file} hash)
+    list(APPEND release_sources "${hash}  ${file}")
+endforeach()
+file(WRITE ${work}/release-sources.cmake
+    "set(BITWISE_RELEASE_SOURCES \"${release_sources}\" CACHE STRING \"\")\n")
+
+# The binary packages, built and tested from the source tarball alone.
+file(ARCHIVE_EXTRACT INPUT ${out}/${name}.tar.gz DESTINATION ${work})
+set(tree ${work}/${name})
+file(STRINGS ${tree}/cmake/commit-time.cmake archived REGEX "COMMIT(_TIME)? \"[0-9a-f]+\"")
+if(NOT archived MATCHES "\"${epoch}\"" OR NOT archived MATCHES "\"${commit}\"")
+    message(FATAL_ERROR "${name}.tar.gz does not carry the commit and its time in"
+        " cmake/commit-time.cmake (export-subst in .gitattributes)")
+endif()
+set(packages ${glibc_top}.tar)
+foreach(preset IN ITEMS windows linux)
+    message(STATUS "release: the ${preset} workflow, in ${tree}")
+    set(runs workflow)
+    if(preset STREQUAL "linux")
+        # The sources' sums go into the cache first, which the workflow's
+        # configure keeps.
+        set(runs configure workflow)
+    endif()
+    foreach(run IN LISTS runs)
+        if(run STREQUAL "configure")
+            set(command --preset ${preset} -C ${work}/release-sources.cmake)
+        else()
+            set(command --workflow --preset ${preset})
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} ${command}
+            WORKING_DIRECTORY ${tree} OUTPUT_FILE ${work}/${preset}.log ERROR_FILE ${work}/${preset}.log
+            RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            file(READ ${work}/${preset}.log log)
+            message(FATAL_ERROR "${log}\nThe ${preset} ${run} failed in ${tree} (log above, and in"
+                " ${work}/${preset}.log).")
+        endif()
+    endforeach()
+    file(GLOB package ${tree}/build/${preset}/${name}-*.zip ${tree}/build/${preset}/${name}-*.tar.gz)
+    list(LENGTH package count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "The ${preset} workflow made ${count} packages, not one: ${package}")
+    endif()
+    file(COPY ${package} DESTINATION ${out})
+    get_filename_component(package ${package} NAME)
+    list(APPEND packages ${package})
+    set(${preset}_package ${package})
+    message(STATUS "release: ${package}")
+endforeach()
+
+if(NOT linux_package STREQUAL "${linux_name}.tar.gz")
+    message(FATAL_ERROR "The linux workflow made ${linux_package}, not ${linux_name}.tar.gz, whose"
+        " glibc source the release made")
+endif()
+file(STRINGS ${tree}/build/linux/CMakeCache.txt linked REGEX "^CMAKE_CXX_COMPILER:[A-Z]+=")
+string(REGEX REPLACE "^[^=]*=" "" linked "${linked}")
+file(REAL_PATH ${linked} linked)
+file(REAL_PATH ${cxx} checked)
+if(NOT linked STREQUAL checked)
+    message(FATAL_ERROR "The linux workflow linked with ${linked}, not with ${checked}, whose C"
+        " library the release checked.")
+endif()
 # BUILDINFO: for each thing that makes the bytes, the package that holds it
 # and its version, or, for a program in no package, its own --version.
 set(tools "")
@@ -347,45 +378,90 @@ function(bitwise_compiler_programs variable compiler)
     endforeach()
     set(${variable} ${programs} PARENT_SCOPE)
 endfunction()
-foreach(target IN ITEMS native windows)
-    set(${target}_headers ${${target}_HEADERS})
-    list(FILTER ${target}_headers EXCLUDE REGEX "^${source}/")
+# What each build read and linked, as it says itself: the headers in the
+# compiler's dependency file, and the archives and objects in the link's
+# record, but for the program's own files.
+foreach(preset IN ITEMS linux windows)
+    set(build ${tree}/build/${preset})
+    file(GLOB depfile ${build}/CMakeFiles/bitwise.dir/main.cpp.*.d)
+    file(READ ${depfile} depends)
+    # make's syntax: the target, a colon, and the files, with "\ " for a
+    # space in a path, "\#" for a # and "$$" for a $, and "\" at the end
+    # of each line but the last.
+    string(REGEX REPLACE "\\\\\r?\n" " " depends "${depends}")
+    string(REPLACE "\\ " "<space>" depends "${depends}")
+    string(REPLACE "\\#" "#" depends "${depends}")
+    string(REPLACE "$$" "$" depends "${depends}")
+    string(REGEX REPLACE "^[^:]*: " "" depends "${depends}")
+    string(REGEX MATCHALL "[^ \t\r\n]+" headers "${depends}")
+    list(TRANSFORM headers REPLACE "<space>" " ")
+    bitwise_link_record(taken ${build}/bitwise.trace)
+    list(TRANSFORM taken REPLACE "\\([^()]+\\)$" "")
+    list(FILTER taken EXCLUDE REGEX "\\.ltrans[0-9]*\\.ltrans\\.o$|\\.debug\\.temp\\.o$")
+    foreach(kind IN ITEMS headers taken)
+        set(others "")
+        foreach(file IN LISTS ${kind})
+            string(FIND "${file}" "${tree}/" at)
+            if(NOT at EQUAL 0)
+                list(APPEND others "${file}")
+            endif()
+        endforeach()
+        list(REMOVE_DUPLICATES others)
+        set(${preset}_${kind} "${others}")
+    endforeach()
 endforeach()
 find_program(strip strip NO_CACHE)
 find_program(mingw_strip i686-w64-mingw32-strip NO_CACHE)
 bitwise_compiler_programs(native_programs ${cxx})
 bitwise_compiler_programs(windows_programs ${found_i686-w64-mingw32-g++})
 bitwise_record(linux-compiler PROGRAMS ${native_programs} ${strip})
-bitwise_record(linux-headers FILES ${native_headers})
-bitwise_record(linux-archives FILES ${native_LINKED})
+bitwise_record(linux-headers FILES ${linux_headers})
+bitwise_record(linux-linked FILES ${linux_taken})
 bitwise_record(windows-compiler PROGRAMS ${windows_programs} ${found_i686-w64-mingw32-windres}
     ${mingw_strip})
 bitwise_record(windows-headers FILES ${windows_headers})
-bitwise_record(windows-archives FILES ${windows_LINKED})
+bitwise_record(windows-linked FILES ${windows_taken})
 bitwise_record(glibc-source FILES ${upstream})
 bitwise_record(cmake PROGRAMS ${CMAKE_COMMAND})
 bitwise_record(tar PROGRAMS ${tar})
 bitwise_record(gzip PROGRAMS ${BITWISE_GZIP})
 bitwise_record(zip PROGRAMS ${found_zip})
-cmake_host_system_information(RESULT architecture QUERY OS_PLATFORM)
 string(REGEX REPLACE "-[0-9.]+$" "" source_name ${name})
 string(REGEX REPLACE "^.*-" "" version ${name})
-file(WRITE ${out}/BUILDINFO "Source: ${source_name}
+# The files it describes, which SHA256SUMS lists too, and the environment
+# that the builds ran in, as far as it could change a file: the locale, the
+# time zone and what the release set.
+set(files ${name}.tar.gz ${packages})
+list(SORT files)
+set(checksums "")
+set(sums "")
+foreach(file IN LISTS files)
+    file(SHA256 ${out}/${file} hash)
+    file(SIZE ${out}/${file} size)
+    string(APPEND checksums " ${hash} ${size} ${file}\n")
+    string(APPEND sums "${hash}  ${file}\n")
+endforeach()
+set(environment "")
+foreach(variable IN ITEMS LANG LANGUAGE LC_ALL LC_COLLATE LC_CTYPE LC_MESSAGES LC_NUMERIC LC_TIME
+        TZ BITWISE_STRICT SOURCE_DATE_EPOCH)
+    if(DEFINED ENV{${variable}})
+        string(APPEND environment " ${variable}=\"$ENV{${variable}}\"\n")
+    endif()
+endforeach()
+file(WRITE ${out}/BUILDINFO "Format: 1.0
+Source: ${source_name}
 Version: ${version}
 Commit: ${commit}
 Source-Date-Epoch: ${epoch}
 Build-Architecture: ${architecture}
-Build-Tools:
-${tools}")
-list(APPEND packages BUILDINFO)
+Checksums-Sha256:
+${checksums}Build-Tools:
+${tools}Environment:
+${environment}")
 message(STATUS "release: BUILDINFO")
 
-set(sums "")
-set(files ${name}.tar.gz ${packages})
-list(SORT files)
-foreach(file IN LISTS files)
-    file(SHA256 ${out}/${file} hash)
-    string(APPEND sums "${hash}  ${file}\n")
-endforeach()
+# SHA256SUMS: what a user downloads, for sha256sum -c; not BUILDINFO, which
+# says how this machine made them, and differs where another machine makes
+# the same files.
 file(WRITE ${out}/SHA256SUMS "${sums}")
 message(STATUS "release: in ${out}\n${sums}")

@@ -19,7 +19,8 @@ function(install_folder variable default)
     set(${variable} ${folder} PARENT_SCOPE)
 endfunction()
 if(WIN32)
-    set(installed "755 bitwise.exe" "644 LICENSE" "644 README.txt" "644 THIRD-PARTY-NOTICES.txt")
+    set(installed "755 bitwise.exe" "644 LICENSE" "644 README.txt")
+    set(notices "644 THIRD-PARTY-NOTICES.txt")
 else()
     install_folder(BINDIR bin)
     install_folder(DATAROOTDIR share)
@@ -27,11 +28,12 @@ else()
     install_folder(DOCDIR ${DATAROOTDIR}/doc/bitwise)
     set(installed "755 ${BINDIR}/bitwise" "644 ${MANDIR}/man1/bitwise.1"
         "644 ${DOCDIR}/LICENSE" "644 ${DOCDIR}/README.md")
-    # The notices install where the link took what asks for them: everything
-    # a static link takes; a shared one takes only start files that ask nothing.
-    if(BITWISE_LINKS_STATIC)
-        list(APPEND installed "644 ${DOCDIR}/THIRD-PARTY-NOTICES")
-    endif()
+    set(notices "644 ${DOCDIR}/THIRD-PARTY-NOTICES")
+endif()
+# The notices install with a static link, where the build can make them
+# (cmake/notices.cmake); a shared one takes only start files that ask nothing.
+if(BITWISE_NOTICES_INSTALLED)
+    list(APPEND installed "${notices}")
 endif()
 list(TRANSFORM installed REPLACE "^([0-9]+) " "\\1 usr/" OUTPUT_VARIABLE installed_line)
 list(SORT installed_line)

@@ -1,53 +1,136 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# Relinks the program against a copy of the libc.a that its link took, in a
-# folder of its own, as THIRD-PARTY-NOTICES says to, and checks that the
-# relinked program took the copy and writes the six lines, byte for byte:
+# Relinks the program with changed pieces of glibc as THIRD-PARTY-NOTICES
+# says to (which must name the libc.a and crt1.o that the link took),
+# running the command it prints: in a copy of the source as the
+# source release holds it, below WORK, whose path has a space, with a
+# folder that holds a changed libc.a (one of the members the link took,
+# with a section added) and a changed crt1.o. The relinked link's record
+# must show that it took both from that folder, and no other libc.a, and
+# the relinked program must write the six lines, byte for byte:
 #
-#   cmake -DSOURCE=<source folder> -DWORK=<scratch folder> -DMAP=<the program's map>
-#         "-DOPTIONS=<the configure options, with <folder>>" -DGENERATOR=<generator>
-#         [-DEMULATOR=<emulator>] -DEXPECTED=<the six lines> -P relink.cmake
+#   cmake -DSOURCE=<source folder> -DBUILD=<build folder> -DWORK=<scratch folder>
+#         -DRECORD=<the program's link record> -DNOTICES=<THIRD-PARTY-NOTICES>
+#         -DAR=<ar> -DOBJCOPY=<objcopy> -DSH=<sh> [-DEMULATOR=<emulator>]
+#         -DEXPECTED=<the six lines> -P relink.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-file(STRINGS ${MAP} taken REGEX "[^ \t()]+/libc\\.a\\(")
-list(GET taken 0 taken)
-string(REGEX MATCH "[^ \t()]+/libc\\.a" libc "${taken}")
-if(NOT libc)
-    message(FATAL_ERROR "${MAP} records no libc.a: the program is not linked statically with glibc")
-endif()
-file(REAL_PATH ${libc} libc)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/record-link.cmake)
 
-set(folder ${WORK}/another-libc)
-set(build ${WORK}/build-relinked)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${folder})
-file(COPY ${libc} DESTINATION ${folder})
-list(TRANSFORM OPTIONS REPLACE "<folder>" "${folder}")
-execute_process(COMMAND ${CMAKE_COMMAND} -G ${GENERATOR} -S ${SOURCE} -B ${build} ${OPTIONS}
-    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-
-file(READ ${build}/bitwise.map map)
-string(FIND "${map}" "${folder}/libc.a(" at)
-if(at EQUAL -1)
-    message(FATAL_ERROR "The relinked program did not take ${folder}/libc.a: ${build}/bitwise.map")
-endif()
-string(REPLACE "${folder}/libc.a(" "" others "${map}")
-if(others MATCHES "[^ \t\n()]+/libc\\.a\\(")
-    message(FATAL_ERROR "The relinked program took ${CMAKE_MATCH_0}, besides ${folder}/libc.a")
+# What the program's link took of glibc: libc.a's first member, and crt1.o.
+bitwise_link_record(files ${RECORD})
+set(libc "")
+set(crt1 "")
+foreach(file IN LISTS files)
+    if(NOT libc AND file MATCHES "^(.*/libc\\.a)\\(([^()]+)\\)$")
+        set(libc ${CMAKE_MATCH_1})
+        set(member ${CMAKE_MATCH_2})
+    elseif(NOT crt1 AND file MATCHES "/crt1\\.o$")
+        set(crt1 ${file})
+    endif()
+endforeach()
+if(NOT libc OR NOT crt1)
+    message(FATAL_ERROR "${RECORD} records no member of a libc.a or no crt1.o: the program is not"
+        " linked statically with glibc")
 endif()
 
-execute_process(COMMAND ${EMULATOR} ${build}/bitwise
-    OUTPUT_FILE ${WORK}/stdout RESULT_VARIABLE status)
+# The notices name both, as what the link took.
+file(READ ${NOTICES} notices)
+foreach(piece IN ITEMS "${crt1}\n" "${libc}, ")
+    string(FIND "${notices}" "\n    ${piece}" at)
+    if(at EQUAL -1)
+        string(STRIP "${piece}" piece)
+        message(FATAL_ERROR "${NOTICES} does not name ${piece}, which ${RECORD} shows the link took")
+    endif()
+endforeach()
+
+# The command, as the notices print it.
+file(STRINGS ${NOTICES} command REGEX "^    cmake -S \\. -B build-relinked ")
+list(LENGTH command count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${NOTICES} gives not one relink command (\"    cmake -S . -B build-relinked ...\") but ${count}")
+endif()
+string(STRIP "${command}" command)
+
+set(folder "${WORK}/changed glibc")
+set(tree "${WORK}/bitwise")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${folder}" "${tree}" "${WORK}/member")
+
+# The source, as the source release holds it: without git's folder and the
+# build folders.
+file(GLOB entries LIST_DIRECTORIES TRUE RELATIVE ${SOURCE} ${SOURCE}/* ${SOURCE}/.*)
+list(REMOVE_ITEM entries .git build)
+foreach(entry IN LISTS entries)
+    cmake_path(IS_PREFIX SOURCE "${BUILD}" NORMALIZE build_inside)
+    if(build_inside)
+        file(RELATIVE_PATH below ${SOURCE} ${BUILD})
+        string(REGEX REPLACE "/.*" "" below "${below}")
+        if(entry STREQUAL below)
+            continue()
+        endif()
+    endif()
+    file(COPY ${SOURCE}/${entry} DESTINATION "${tree}")
+endforeach()
+
+# The changed pieces: a section of our own added to the member and to crt1.o.
+file(WRITE "${WORK}/changed" "changed for the relink test\n")
+file(COPY_FILE ${libc} "${folder}/libc.a")
+file(COPY_FILE ${crt1} "${folder}/crt1.o")
+foreach(step IN ITEMS extract change replace change-crt1)
+    if(step STREQUAL "extract")
+        set(run ${AR} x "${folder}/libc.a" ${member})
+    elseif(step STREQUAL "change")
+        set(run ${OBJCOPY} "--add-section=.note.bitwise-relink=${WORK}/changed" ${member})
+    elseif(step STREQUAL "replace")
+        set(run ${AR} r "${folder}/libc.a" ${member})
+    else()
+        set(run ${OBJCOPY} "--add-section=.note.bitwise-relink=${WORK}/changed" "${folder}/crt1.o")
+    endif()
+    execute_process(COMMAND ${run} WORKING_DIRECTORY "${WORK}/member" RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${run}: ${result}")
+    endif()
+endforeach()
+
+# The relink, run by the shell as a user would run it, with the folder.
+string(REPLACE "<folder>" "${folder}" command "${command}")
+message(STATUS "in ${tree}: ${command}")
+execute_process(COMMAND ${SH} -c "${command}" WORKING_DIRECTORY "${tree}"
+    OUTPUT_FILE "${WORK}/relink.log" ERROR_FILE "${WORK}/relink.log" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    file(READ "${WORK}/relink.log" log)
+    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES} failed (${result}) in ${tree}: ${command}")
+endif()
+
+set(relinked_record "${tree}/build-relinked/bitwise.trace")
+if(NOT EXISTS "${relinked_record}")
+    message(FATAL_ERROR "The relink command of ${NOTICES} made no ${relinked_record}: it did not link"
+        " the program: ${command}")
+endif()
+bitwise_link_record(files "${relinked_record}")
+foreach(wanted IN ITEMS "${folder}/libc.a(${member})" "${folder}/crt1.o")
+    if(NOT wanted IN_LIST files)
+        message(FATAL_ERROR "The relinked program did not take ${wanted}: ${relinked_record}")
+    endif()
+endforeach()
+foreach(file IN LISTS files)
+    if(file MATCHES "^(.*/libc\\.a)\\(" AND NOT CMAKE_MATCH_1 STREQUAL "${folder}/libc.a")
+        message(FATAL_ERROR "The relinked program took ${file}, besides ${folder}/libc.a")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${EMULATOR} "${tree}/build-relinked/bitwise"
+    OUTPUT_FILE "${WORK}/stdout" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "The relinked program exited with status ${status}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/stdout ${EXPECTED}
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/stdout" ${EXPECTED}
     RESULT_VARIABLE differ)
 if(differ)
-    file(READ ${WORK}/stdout written)
+    file(READ "${WORK}/stdout" written)
     message(FATAL_ERROR "The relinked program wrote, instead of the six lines of ${EXPECTED}:\n${written}")
 endif()
-message(STATUS "relinked against ${folder}/libc.a, a copy of ${libc}: the six lines, byte for byte")
+message(STATUS "relinked with ${folder}/libc.a(${member}) and ${folder}/crt1.o, changed: the six lines, byte for byte")

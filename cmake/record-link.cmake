@@ -1,0 +1,77 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The link's own record of what it took. Run as the target's linker
+# launcher, this runs the link command given after -- and keeps what the
+# linker writes to its standard output, which --trace given twice makes a
+# line for each object and each archive member that it took:
+#
+#   cmake -DRECORD=<file> -P record-link.cmake -- <link command>...
+#
+# RECORD gets, first, the folder that the link ran in (a line of its own,
+# "linked in <folder>", against which the relative paths count), then the
+# linker's lines as it wrote them. What the link writes to standard error
+# goes on to the build's, and a link that fails fails this.
+#
+# Included, it reads a record:
+#
+#   bitwise_link_record(<variable> <record>)
+#
+# sets <variable> to the files the link took, with full paths: each as
+# "<file>" for an object, a shared library, or an archive or linker script
+# that it opened, and as "<archive>(<member>)" for an archive's member,
+# whichever way the linker wrote it: "(<archive>)<member>" (GNU ld), or
+# "<archive>(<member>)" (gold, lld, mold), with "trace: " before it (mold).
+
+function(bitwise_link_record variable record)
+    file(STRINGS ${record} lines)
+    list(POP_FRONT lines first)
+    if(NOT first MATCHES "^linked in (.+)$")
+        message(FATAL_ERROR "${record} is not a link's record: it does not start with \"linked in <folder>\"")
+    endif()
+    set(linked_in "${CMAKE_MATCH_1}")
+    set(files "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^trace: " "" line "${line}")
+        set(member "")
+        if(line STREQUAL "")
+            continue()
+        elseif(line MATCHES "^\\(([^()]+)\\)([^()]+)$")
+            set(file "${CMAKE_MATCH_1}")
+            set(member "(${CMAKE_MATCH_2})")
+        elseif(line MATCHES "^(.+)\\(([^()]+)\\)$")
+            set(file "${CMAKE_MATCH_1}")
+            set(member "(${CMAKE_MATCH_2})")
+        else()
+            set(file "${line}")
+        endif()
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${linked_in}" NORMALIZE)
+        list(APPEND files "${file}${member}")
+    endforeach()
+    set(${variable} "${files}" PARENT_SCOPE)
+endfunction()
+if(NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    return()
+endif()
+
+cmake_minimum_required(VERSION 3.25)
+
+set(command "")
+set(after_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(at RANGE ${last})
+    if(after_dashes)
+        list(APPEND command "${CMAKE_ARGV${at}}")
+    elseif(CMAKE_ARGV${at} STREQUAL "--")
+        set(after_dashes TRUE)
+    endif()
+endforeach()
+if(NOT RECORD OR NOT command)
+    message(FATAL_ERROR "usage: cmake -DRECORD=<file> -P record-link.cmake -- <link command>...")
+endif()
+
+execute_process(COMMAND ${command} OUTPUT_VARIABLE taken RESULT_VARIABLE result)
+file(WRITE ${RECORD} "linked in ${CMAKE_CURRENT_BINARY_DIR}\n${taken}")
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "The link failed (${result}); what it took until then is in ${RECORD}.")
+endif()

@@ -1,0 +1,108 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The notices, from the link's record: the program's are checked against
+# its record and the package database now. The check fails, naming it, on a
+# piece of a program of ours that is neither its own nor a package's (an
+# archive of its own; its own object, given by a relative path, where the
+# check is not told it is its own), on a package without a copyright file
+# (with a folder of none for /usr/share/doc), and on notices cut in half. A
+# link that takes an archive the program does not (glibc's inet_pton, or
+# MinGW-w64's winpthread) brings that package in by itself; a link against
+# the shared libraries that takes more than start files fails.
+if(BITWISE_NOTICES_ARGUMENTS)
+    set(write_notices ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake)
+    bitwise_check(notices STATUS 0 LABELS notices
+        MATCHES "every file of others that the link took is of a package with its notices"
+        COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES} -DCHECK=ON
+            -P ${write_notices})
+
+    set(notices_work ${CMAKE_CURRENT_BINARY_DIR}/notices)
+    file(MAKE_DIRECTORY ${notices_work}/no-doc)
+    add_library(notices-unknown-library STATIC notices-unknown.cpp)
+    target_compile_definitions(notices-unknown-library PRIVATE BITWISE_UNKNOWN_LIBRARY)
+    foreach(program IN ITEMS notices-takes notices-unknown)
+        add_executable(${program} notices-unknown.cpp)
+        target_compile_options(${program} PRIVATE ${BITWISE_WARNINGS})
+        bitwise_record_link(${program} ${notices_work}/${program}.trace)
+        if(BITWISE_LINKS_STATIC)
+            target_link_options(${program} PRIVATE -static)
+        endif()
+        if(WIN32)
+            target_link_libraries(${program} PRIVATE winpthread)
+        endif()
+        set(${program}_check ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS}
+            -DRECORD=${notices_work}/${program}.trace "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${program}>,|>"
+            -DCHECK=ON)
+    endforeach()
+    target_compile_options(notices-unknown-library PRIVATE ${BITWISE_WARNINGS})
+    target_link_libraries(notices-unknown PRIVATE notices-unknown-library)
+    target_compile_definitions(notices-unknown PRIVATE BITWISE_UNKNOWN_ARCHIVE)
+
+    set(neither "which is neither the program's own nor a file of an installed package")
+    bitwise_check(notices-unknown-archive STATUS 1 LABELS notices
+        MATCHES "the link took .*/libnotices-unknown-library\\.a\\(notices-unknown\\.cpp\\.o[a-z]*\\), ${neither}"
+        COMMAND ${notices-unknown_check} -P ${write_notices})
+    bitwise_check(notices-unknown-relative STATUS 1 LABELS notices
+        MATCHES "the link took .*/CMakeFiles/notices-takes\\.dir/(objects\\.a\\()?notices-unknown\\.cpp\\.o[a-z]*\\)?, ${neither}"
+        COMMAND ${notices-takes_check} -DOBJECTS= -P ${write_notices})
+    bitwise_check(notices-no-copyright STATUS 1 LABELS notices
+        MATCHES "the package [^ ]+ has no copyright file, ${notices_work}/no-doc/[^ ]+/copyright"
+        COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
+            -DDOC=${notices_work}/no-doc -DCHECK=ON -P ${write_notices})
+    bitwise_check(notices-cut-short STATUS 1 LABELS notices
+        MATCHES "${notices_work}/cut-short is not what the link's record makes now"
+            "${notices_work}/cut-short does not hold /usr/share/[^ ]+ as it is"
+        COMMAND ${SH} -c "size=$(wc -c <\"$1\") && head -c $((size / 2)) \"$1\" >\"$2\" && shift 2 && exec \"$@\"" sh
+            ${BITWISE_NOTICES} ${notices_work}/cut-short ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS}
+            -DOUTPUT=${notices_work}/cut-short -DCHECK=ON -P ${write_notices})
+    if(WIN32)
+        set(new_archive "mingw-w64-i686-dev [^ ]+: .*/libwinpthread\\.a, [0-9]+ of its members")
+    elseif(BITWISE_LINKS_STATIC)
+        set(new_archive "libc6-dev[^ ]* [^ ]+: .*/libc\\.a, [0-9]+ of its members")
+    endif()
+    if(WIN32 OR BITWISE_LINKS_STATIC)
+        bitwise_check(notices-new-archive STATUS 0 LABELS notices MATCHES "${new_archive}"
+            COMMAND ${notices-takes_check} -P ${write_notices})
+    else()
+        # Linked against the shared libraries, but with the C++ library's
+        # archive: more than start files.
+        target_link_options(notices-takes PRIVATE -static-libstdc++)
+        bitwise_check(notices-shared-takes-archive STATUS 1 LABELS notices
+            MATCHES "the link against the shared libraries took [^ ]+\\.a, [0-9]+ of its members, of [^ ]+ [^ ]+, which is not one of the start files that ask nothing"
+            COMMAND ${notices-takes_check} -P ${write_notices})
+    endif()
+    # Without a package database: configure says so, in one line.
+    if(NOT CMAKE_CROSSCOMPILING)
+        bitwise_check(no-dpkg-query STATUS 0 LABELS notices harness
+            MATCHES "-- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
+            COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/without.cmake --
+                ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
+                -B ${harness}/no-dpkg-query -DCMAKE_BUILD_TYPE=Release
+                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
+    endif()
+elseif(NOT BITWISE_LINKER_TRACE)
+    add_missing_tool_test("the linker takes no --trace, which would say what the link took"
+        "the test notices" LABELS notices TESTS notices)
+else()
+    add_missing_tool_test("no dpkg-query, to say whose files the link took" "the test notices"
+        LABELS notices TESTS notices)
+endif()
+
+# Where the program is linked statically with glibc, the notices say how to
+# relink it against another glibc: this test runs their command as they
+# print it, in a copy of the source below a folder with a space in its path,
+# with a folder that holds a changed libc.a and a changed crt1.o, and checks
+# from the relinked program's record that it took both, and that the program
+# writes the six lines.
+if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_ARGUMENTS)
+    bitwise_check(relink-glibc STATUS 0 WITHIN 240 LABELS notices
+        MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the six lines, byte for byte"
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
+            "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" -DRECORD=${BITWISE_RECORD}
+            -DNOTICES=${BITWISE_NOTICES} -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH}
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -DEXPECTED=${CMAKE_CURRENT_BINARY_DIR}/expected.txt
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/relink.cmake)
+endif()
