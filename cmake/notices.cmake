@@ -105,10 +105,6 @@ endif()
 
 # The notices: THIRD-PARTY-NOTICES here, and the copy that installs, in
 # notices/, for a static link.
-string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" system)
-if(CPACK_SYSTEM_NAME)
-    set(system ${CPACK_SYSTEM_NAME})
-endif()
 if(WIN32)
     set(shipped THIRD-PARTY-NOTICES.txt)
     set(destination .)
@@ -131,7 +127,7 @@ string(REPLACE ";" "|" sources "${BITWISE_RELEASE_SOURCES}")
 set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
 set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"
     -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
-    -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${system}
+    -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}
     "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY})
 # Written after every link, and a change of the scripts links again: a step
 # of the program's own, since a command with outputs of its own could not

@@ -39,14 +39,13 @@
 #   sound one would not).
 #
 # The command runs without what a caller's environment would add to the
-# configures and builds it starts, which name their compiler, build type
-# and strictness themselves.
+# configures, builds and installs it starts, which name their compiler,
+# build type, strictness and folders themselves (cmake/environment.cmake).
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable IN ITEMS CXXFLAGS LDFLAGS CMAKE_TOOLCHAIN_FILE)
-    unset(ENV{${variable}})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+bitwise_clear_environment()
 
 set(command "")
 set(after_dashes FALSE)

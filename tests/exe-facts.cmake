@@ -21,8 +21,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # The install goes where this says and as it says, whatever the caller's
 # environment holds for a packager's install.
-unset(ENV{DESTDIR})
-unset(ENV{CMAKE_INSTALL_MODE})
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+bitwise_clear_environment()
 
 # The image's headers as objdump shows them, dates in UTC, into `dump`.
 function(read_headers exe)

@@ -11,8 +11,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # The install goes where this says and as it says, whatever the caller's
 # environment holds for a packager's install.
-unset(ENV{DESTDIR})
-unset(ENV{CMAKE_INSTALL_MODE})
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+bitwise_clear_environment()
 
 file(REMOVE_RECURSE ${DESTDIR})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR}

@@ -4,11 +4,11 @@
 # The cases that must run without a controlling terminal start the program
 # through launch, which runs here, on the machine that runs the tests. In a
 # cross build it is a project of its own, built with this machine's C++
-# compiler and none of the settings meant for the target: not the
-# environment's CXX, CXXFLAGS, LDFLAGS or CMAKE_TOOLCHAIN_FILE either. It is
-# built while configuring, not by a target of this build, whose Makefiles
-# could then not live in a folder with a # in its path; an edit of its
-# sources configures, and so builds it, again.
+# compiler and none of the settings meant for the target, nor any of the
+# caller's that cmake/environment.cmake lists. It is built while
+# configuring, not by a target of this build, whose Makefiles could then not
+# live in a folder with a # in its path; an edit of its sources configures,
+# and so builds it, again.
 if(CMAKE_CROSSCOMPILING)
     find_program(BITWISE_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH
         DOC "The C++ compiler of the machine that runs the tests, which builds their helper")
@@ -23,8 +23,8 @@ if(CMAKE_CROSSCOMPILING)
         set(warnings_fail OFF)
     endif()
     set(launch_build ${CMAKE_CURRENT_BINARY_DIR}/launch-host)
-    set(host_env ${CMAKE_COMMAND} -E env --unset=CXX --unset=CXXFLAGS --unset=LDFLAGS
-        --unset=CMAKE_TOOLCHAIN_FILE --unset=MAKEFLAGS)
+    include(${PROJECT_SOURCE_DIR}/cmake/environment.cmake)
+    set(host_env ${BITWISE_WITHOUT_ENVIRONMENT})
     foreach(step IN ITEMS configure build)
         if(step STREQUAL "configure")
             set(command ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/launch -B ${launch_build}
