@@ -24,7 +24,9 @@
 # "<archive>(<member>)" (gold, lld, mold), with "trace: " before it (mold).
 
 function(bitwise_link_record variable record)
-    file(STRINGS ${record} lines)
+    # As UTF-8: otherwise file(STRINGS) ends a line at its first byte beyond
+    # ASCII, as in a folder named ç.
+    file(STRINGS ${record} lines ENCODING UTF-8)
     list(POP_FRONT lines first)
     if(NOT first MATCHES "^linked in (.+)$")
         message(FATAL_ERROR "${record} is not a link's record: it does not start with \"linked in <folder>\"")

@@ -52,7 +52,7 @@ set(failures "")
 # What the link took, from its record. An archive or a linker script on a
 # line of its own was only opened.
 bitwise_link_record(lines ${RECORD})
-file(STRINGS ${RECORD} first LIMIT_COUNT 1)
+file(STRINGS ${RECORD} first LIMIT_COUNT 1 ENCODING UTF-8)
 string(REGEX REPLACE "^linked in " "" linked_in "${first}")
 set(own "")
 string(REPLACE "|" ";" OBJECTS "${OBJECTS}")

@@ -47,7 +47,7 @@ foreach(piece IN ITEMS "${crt1}\n" "${libc}, ")
 endforeach()
 
 # The command, as the notices print it.
-file(STRINGS ${NOTICES} command REGEX "^    cmake -S \\. -B build-relinked ")
+file(STRINGS ${NOTICES} command ENCODING UTF-8 REGEX "^    cmake -S \\. -B build-relinked ")
 list(LENGTH command count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "${NOTICES} gives not one relink command (\"    cmake -S . -B build-relinked ...\") but ${count}")
