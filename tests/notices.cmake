@@ -72,14 +72,17 @@ if(BITWISE_NOTICES_ARGUMENTS)
             MATCHES "the link against the shared libraries took [^ ]+\\.a, [0-9]+ of its members, of [^ ]+ [^ ]+, which is not one of the start files that ask nothing"
             COMMAND ${notices-takes_check} -P ${write_notices})
     endif()
-    # Without a package database: configure says so, in one line.
+    # Without a package database: configure says so, in one line. Its make
+    # is this build's, not the link to it on that PATH, whose folder's path
+    # may hold a space that make's own recipes would part.
     if(NOT CMAKE_CROSSCOMPILING)
         bitwise_check(no-dpkg-query STATUS 0 LABELS notices harness
             MATCHES "-- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
             COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/without.cmake --
                 ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
-                -B ${harness}/no-dpkg-query -DCMAKE_BUILD_TYPE=Release
+                -B ${harness}/no-dpkg-query -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+                -DCMAKE_BUILD_TYPE=Release
                 -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
     endif()
 elseif(NOT BITWISE_LINKER_TRACE)
