@@ -8,7 +8,7 @@
 #
 #   cmake -DSTATUS=<exit status> ["-DLINES=<line>;..." [-DEXACT=ON]] ["-DHOLDS=<text>;..."]
 #         ["-DMATCHES=<regex>;..."]
-#         [-DWITHIN=<seconds>] [-DQUIET=ON] [-DTMPDIR=<folder>] [-DHOME=<folder>]
+#         [-DWITHIN=<seconds>] [-DQUIET=ON] [-DQUOTED=ON] [-DTMPDIR=<folder>] [-DHOME=<folder>]
 #         [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>] [-DDETACHED=ON | -DKILL_LEFT=ON]
 #         -P check.cmake -- COMMAND...
 #
@@ -24,6 +24,9 @@
 #   space read as one space (CMake wraps its messages), must each match.
 # WITHIN: it must end within that many seconds (default 120).
 # QUIET=ON: the command and its output are shown only if the check fails.
+# QUOTED=ON: each argument of the command comes with a + before it, which is
+#   taken off: cmake would take an argument -L (which qemu's user-mode
+#   emulator takes) as an option of its own, even after --.
 # TMPDIR, HOME: it runs with this folder, made afresh, as TMPDIR or HOME,
 #   and must leave it empty: nothing of its own outside its folder.
 # HELD: a FIFO, made here afresh, that the program the command starts opens
@@ -53,6 +56,9 @@ math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(at RANGE ${last})
     if(after_dashes)
         string(REPLACE ";" "\\;" argument "${CMAKE_ARGV${at}}") # one argument, whatever it holds
+        if(QUOTED)
+            string(REGEX REPLACE "^\\+" "" argument "${argument}")
+        endif()
         list(APPEND command "${argument}")
     elseif(CMAKE_ARGV${at} STREQUAL "--")
         set(after_dashes TRUE)
@@ -60,7 +66,7 @@ foreach(at RANGE ${last})
 endforeach()
 if(NOT command OR NOT DEFINED STATUS)
     message(FATAL_ERROR "usage: cmake -DSTATUS=... [-DLINES=... [-DEXACT=ON]] [-DHOLDS=...]"
-        " [-DMATCHES=...] [-DWITHIN=...] [-DQUIET=ON]"
+        " [-DMATCHES=...] [-DWITHIN=...] [-DQUIET=ON] [-DQUOTED=ON]"
         " [-DTMPDIR=...] [-DHOME=...] [-DHELD=... -DSH=... -DMKFIFO=...] [-DDETACHED=ON | -DKILL_LEFT=ON]"
         " -P check.cmake -- COMMAND...")
 endif()

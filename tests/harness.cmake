@@ -135,10 +135,12 @@ bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
     LINES "    it left in TMPDIR:" "      ${harness}/check-tmpdir/tmp/left"
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp
         -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
+# The shell's output goes away before it starts the sleep: yash's subshell
+# for it would otherwise hold the runner's pipe open.
 if(SLEEP AND EXISTS /proc/self/environ)
     bitwise_check(harness-check-running STATUS 1 LABELS harness
         LINES "    it left running, which is now killed:"
         MATCHES "which is now killed: [0-9]+ ${SLEEP} 30 "
         COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
-            -- ${SH} -c "'${SLEEP}' 30 >/dev/null 2>&1 &")
+            -- ${SH} -c "exec >/dev/null 2>&1; '${SLEEP}' 30 &")
 endif()

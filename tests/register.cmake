@@ -47,9 +47,15 @@ function(bitwise_check name)
     if(check_DETACHED)
         list(APPEND options -DDETACHED=ON)
     endif()
+    # A + before each argument (see QUOTED in check.cmake), and a ; in one
+    # kept as it is: list(TRANSFORM) would split the argument there.
+    string(ASCII 1 kept)
+    string(REPLACE "\\;" "${kept}" command "${check_COMMAND}")
+    string(REPLACE ";" ";+" command "+${command}")
+    string(REPLACE "${kept}" "\\;" check_COMMAND "${command}")
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -DSTATUS=${check_STATUS} "-DLINES=${check_LINES}"
-            "-DMATCHES=${check_MATCHES}" -DWITHIN=${check_WITHIN} ${options}
+            "-DMATCHES=${check_MATCHES}" -DWITHIN=${check_WITHIN} ${options} -DQUOTED=ON
             -P ${BITWISE_TESTS_SOURCE_DIR}/check.cmake -- ${check_COMMAND})
     math(EXPR timeout "${check_WITHIN} + 60")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
