@@ -78,6 +78,30 @@ mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
     EDIT tests/reproducible.cmake "if(not_reproducible)"
         "if(not_reproducible OR CMAKE_INTERPROCEDURAL_OPTIMIZATION)")
 
+# The notices, and the relink that they print.
+mutation(notices-check-warns TREE default TEST notices-unknown-archive
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/write-notices.cmake [[message(FATAL_ERROR "The notices fall behind]]
+        [[message(WARNING "The notices fall behind]])
+mutation(notices-own-objects-unnamed TREE default TEST notices
+    FAILS "main\\.cpp\\.o, which is neither the program's own nor a file of an installed package"
+    EDIT cmake/notices.cmake [["-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"]] "")
+mutation(notices-copyright-cut TREE default TEST notices
+    FAILS "does not hold /usr/share/doc/[^ ]+/copyright as it is"
+    EDIT cmake/write-notices.cmake [[file(READ ${real} content)]] [[file(READ ${real} content LIMIT 1000)]])
+mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/write-notices.cmake [[if(NOT EXISTS ${copyright})]] [[if(FALSE)]])
+mutation(relink-printed-unbuilt TREE default TEST relink-glibc
+    FAILS "build-relinked/bitwise\\.trace: it did not link the program"
+    EDIT cmake/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
+mutation(relink-start-files-unreached TREE default TEST relink-glibc
+    FAILS "The relinked program did not take .*/crt1\\.o"
+    EDIT cmake/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")
+mutation(documents-drift TREE default TEST documents
+    FAILS "FAIL: README\\.md:[0-9]+: \"Line 4 - Value of c is: -612\" is not line 4"
+    EDIT README.md "Line 4 - Value of c is: -61" "Line 4 - Value of c is: -612")
+
 # The release.
 mutation(release-stops-at-first TREE default TEST release-lacks
     FAILS "its output does not match: The release needs, and this machine lacks: "
