@@ -90,7 +90,7 @@ mutation(notices-copyright-cut TREE default TEST notices
     FAILS "does not hold /usr/share/doc/[^ ]+/copyright as it is"
     EDIT cmake/write-notices.cmake [[file(READ ${real} content)]] [[file(READ ${real} content LIMIT 1000)]])
 mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
-    FAILS "it ended with \"0\", not with exit status 1"
+    FAILS "its output does not match: the package .* has no copyright file"
     EDIT cmake/write-notices.cmake [[if(NOT EXISTS ${copyright})]] [[if(FALSE)]])
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc
     FAILS "build-relinked/bitwise\\.trace: it did not link the program"
