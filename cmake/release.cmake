@@ -275,8 +275,13 @@ foreach(file IN ITEMS ${glibc_top}.tar ${name}.tar.gz)
     file(SHA256 ${out}/${file} hash)
     list(APPEND release_sources "${hash}  ${file}")
 endforeach()
-file(WRITE ${work}/release-sources.cmake
-    "set(BITWISE_RELEASE_SOURCES \"${release_sources}\" CACHE STRING \"\")\n")
+# Each workflow's configure starts from a cache of the release's: the
+# sources' sums for the Linux package, and, for both, what the trial links
+# above found, which configure would otherwise find out again.
+set(probed "set(BITWISE_CAN_LINK_STATIC 1 CACHE INTERNAL \"the release's trial link\")\n")
+file(WRITE ${work}/windows-settings.cmake "${probed}")
+file(WRITE ${work}/linux-settings.cmake
+    "${probed}set(BITWISE_RELEASE_SOURCES \"${release_sources}\" CACHE STRING \"\")\n")
 
 # The binary packages, built and tested from the source tarball alone.
 file(ARCHIVE_EXTRACT INPUT ${out}/${name}.tar.gz DESTINATION ${work})
@@ -289,15 +294,10 @@ endif()
 set(packages ${glibc_top}.tar)
 foreach(preset IN ITEMS windows linux)
     message(STATUS "release: the ${preset} workflow, in ${tree}")
-    set(runs workflow)
-    if(preset STREQUAL "linux")
-        # The sources' sums go into the cache first, which the workflow's
-        # configure keeps.
-        set(runs configure workflow)
-    endif()
-    foreach(run IN LISTS runs)
+    # The release's cache goes in first, which the workflow's configure keeps.
+    foreach(run IN ITEMS configure workflow)
         if(run STREQUAL "configure")
-            set(command --preset ${preset} -C ${work}/release-sources.cmake)
+            set(command --preset ${preset} -C ${work}/${preset}-settings.cmake)
         else()
             set(command --workflow --preset ${preset})
         endif()
