@@ -111,11 +111,17 @@ if(NOT CMAKE_CROSSCOMPILING)
         LABELS harness
         COMMAND ${configure} -B ${harness}/no-emulator -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
             -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=elsewhere -DBITWISE_STRICT=OFF)
+    # The stand-in passes on to this build's compiler, or, where this build
+    # is the stand-in's own (toolchain-fallback), to the one it passes on to.
+    set(stand_in ${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld)
+    set(real_cxx ${CMAKE_CXX_COMPILER})
+    if(CMAKE_CXX_COMPILER STREQUAL stand_in AND DEFINED ENV{REAL_CXX})
+        set(real_cxx $ENV{REAL_CXX})
+    endif()
     bitwise_check(harness-static-refused STATUS 1
         MATCHES "A static link was asked for \\(BITWISE_STATIC=ON" LABELS harness
-        COMMAND ${CMAKE_COMMAND} -E env REAL_CXX=${CMAKE_CXX_COMPILER} ${configure}
-            -B ${harness}/static-refused
-            -DCMAKE_CXX_COMPILER=${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld
+        COMMAND ${CMAKE_COMMAND} -E env REAL_CXX=${real_cxx} ${configure}
+            -B ${harness}/static-refused -DCMAKE_CXX_COMPILER=${stand_in}
             -DBITWISE_STATIC=ON -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
 endif()
 

@@ -44,10 +44,10 @@ mutation(hang-group-survives TREE default TEST harness-hang-stdout-file
 
 # What ships.
 mutation(man-page-longer-line TREE default TEST man-page
-    FAILS "FAIL: mandoc does not show the line \"Line 3 - Value of c is: 49\""
+    FAILS "FAIL: [a-z]+ does not show the line \"Line 3 - Value of c is: 49\""
     EDIT bitwise.1 [[Line 3 \- Value of c is: 49]] [[Line 3 \- Value of c is: 4900]])
 mutation(man-page-line-inside TREE default TEST man-page
-    FAILS "FAIL: groff does not show the line \"Line 4 - Value of c is: -61\""
+    FAILS "FAIL: [a-z]+ does not show the line \"Line 4 - Value of c is: -61\""
     EDIT bitwise.1 [[Line 4 \- Value of c is: \-61]] [[XLine 4 \- Value of c is: \-612]])
 mutation(man-folder-moved TREE default TEST install-layout
     FAILS "should install, with these modes:" "and installed: .* 644 usr/man/man1/bitwise\\.1"

@@ -19,21 +19,26 @@ set(builds ${CMAKE_CURRENT_BINARY_DIR}/toolchain)
 set(stand_in ${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld)
 
 # toolchain_build(<name> [CONFIGURE <argument>...] [LINES <line>...]
-#                 [MATCHES <regex>...] [TESTS <ctest argument>...])
+#                 [MATCHES <regex>...] [TESTS <ctest argument>...]
+#                 [ENVIRONMENT <VAR=value>...])
 # registers <name>-configure, which must say LINES and match MATCHES,
 # <name>-build, and <name>-ctest, which runs ctest with the TESTS arguments
-# and must run at least one test, and pass.
+# and must run at least one test, and pass; each with ENVIRONMENT.
 function(toolchain_build name)
-    cmake_parse_arguments(PARSE_ARGV 1 build "" "" "CONFIGURE;LINES;MATCHES;TESTS")
+    cmake_parse_arguments(PARSE_ARGV 1 build "" "" "CONFIGURE;LINES;MATCHES;TESTS;ENVIRONMENT")
     set(dir ${builds}/${name})
+    set(environment "")
+    if(build_ENVIRONMENT)
+        set(environment ENVIRONMENT ${build_ENVIRONMENT})
+    endif()
     bitwise_check(${name}-configure STATUS 0 LINES ${build_LINES} MATCHES ${build_MATCHES}
-        LABELS toolchain
+        LABELS toolchain ${environment}
         COMMAND ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR} -B ${dir}
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
             -DBITWISE_STRICT=${BITWISE_STRICT} ${build_CONFIGURE})
-    bitwise_check(${name}-build STATUS 0 WITHIN 300 LABELS toolchain
+    bitwise_check(${name}-build STATUS 0 WITHIN 300 LABELS toolchain ${environment}
         COMMAND ${CMAKE_COMMAND} --build ${dir})
-    bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain
+    bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain ${environment}
         MATCHES "100% tests passed, 0 tests failed out of [1-9]"
         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --no-tests=error --output-on-failure
             -LE "^(toolchain|release|mutations)$" ${build_TESTS})
@@ -65,8 +70,9 @@ toolchain_build(toolchain-mandir CONFIGURE -DCMAKE_INSTALL_MANDIR=man -DBITWISE_
 # A toolchain with neither static runtimes nor GNU ld's options: configure
 # falls back to the shared libraries and gives the linker none of them
 # (the stand-in fails a link given one), and every test passes: the six
-# lines, and an install without notices, as a shared link needs none.
-toolchain_build(toolchain-fallback
+# lines, and an install without notices, as a shared link needs none. The
+# stand-in passes on to this build's compiler, which need not be g++.
+toolchain_build(toolchain-fallback ENVIRONMENT REAL_CXX=${CMAKE_CXX_COMPILER}
     CONFIGURE -DCMAKE_CXX_COMPILER=${stand_in} -DBITWISE_STATIC=AUTO
     LINES "-- bitwise: linking against the shared C and C++ libraries: this toolchain cannot link a C++ program with -static (no static C or C++ runtime)"
         "-- bitwise: the linker takes none of --gc-sections, -dead_strip and --no-insert-timestamp")
