@@ -43,7 +43,9 @@
 #
 # The command runs without what a caller's environment would add to the
 # configures, builds and installs it starts, which name their compiler,
-# build type, strictness and folders themselves (cmake/environment.cmake).
+# build type, strictness and folders themselves (cmake/environment.cmake),
+# and with no way to the terminal of whoever runs it: in a session of its
+# own, reading /dev/null (below).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -89,10 +91,32 @@ else()
     set(mark "")
 endif()
 
+# The command cannot reach the terminal of whoever runs the check: it reads
+# /dev/null, not the caller's standard input, and runs in a session of its
+# own, with no controlling terminal to open as /dev/tty, by util-linux's
+# setsid, told to wait for it and so to end as it ends (BusyBox's cannot
+# be, and is passed over). Where there is no such setsid, it runs at least
+# without TERM, which a program that names the window, as bitwise does,
+# asks first. The tests in a terminal start one of their own (tmux).
+function(setsid_waits result candidate)
+    execute_process(COMMAND ${candidate} --wait ${CMAKE_COMMAND} -E true
+        RESULT_VARIABLE waited INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
+    if(NOT waited EQUAL 0)
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+find_program(SETSID setsid VALIDATOR setsid_waits NO_CACHE)
+if(SETSID)
+    set(own_session ${SETSID} --wait)
+else()
+    set(own_session "")
+    unset(ENV{TERM})
+endif()
+
 list(JOIN command " " shown)
 string(TIMESTAMP started %s)
-execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output
-    ERROR_VARIABLE output TIMEOUT ${WITHIN})
+execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null RESULT_VARIABLE result
+    OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT ${WITHIN})
 string(TIMESTAMP ended %s)
 set(ENV{BITWISE_CHECK_MARKS} "${marks}")
 math(EXPR took "${ended} - ${started}")

@@ -150,3 +150,37 @@ if(SLEEP AND EXISTS /proc/self/environ)
         COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
             -- ${SH} -c "exec >/dev/null 2>&1; '${SLEEP}' 30 &")
 endif()
+
+# The runner keeps its command from the terminal of whoever runs it: in a
+# tmux pane of this test's own, titled "before", the runner runs a stand-in
+# that names the window as bitwise does (ESC ] 0 ; title BEL to /dev/tty,
+# where TERM is set and not dumb), and the pane must keep its title.
+if(TMUX)
+    set(dir ${harness}/check-terminal)
+    file(MAKE_DIRECTORY ${dir})
+    file(CONFIGURE OUTPUT ${dir}/pane.sh @ONLY CONTENT [[
+printf '\033]2;before\033\\'
+'@CMAKE_COMMAND@' -DSTATUS=0 -P '@CMAKE_CURRENT_SOURCE_DIR@/check.cmake' -- '@SH@' -c '
+    case ${TERM-} in
+        "" | dumb) ;;
+        *) { printf "\033]0;touched\007" >/dev/tty; } 2>/dev/null ;;
+    esac
+    exit 0' >out 2>&1
+echo "runner: $?" >>out
+exec '@TMUX@' -S tmux wait-for -S finished
+]])
+    bitwise_check(harness-check-terminal STATUS 0 LINES "pane title: before" "runner: 0"
+        WITHIN 60 LABELS harness
+        COMMAND ${SH} -c [[
+            cd "$1" && printf 'set -g remain-on-exit on\n' >tmux.conf || exit 1
+            "$0" -S tmux -f tmux.conf new-session -d -x 80 -y 10 "$2" "$1/pane.sh" || exit 1
+            "$0" -S tmux wait-for finished
+            "$0" -S tmux display-message -p 'pane title: #{pane_title}'
+            status=$?
+            cat out
+            "$0" -S tmux kill-server
+            exit "$status"]] ${TMUX} ${dir} ${SH})
+else()
+    add_missing_tool_test("no tmux on PATH" "the runner's test in a terminal" LABELS harness
+        TESTS harness-check-terminal)
+endif()

@@ -54,14 +54,33 @@ toolchain_build(toolchain-ipo CONFIGURE -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON
     TESTS -R "^reproducible$")
 
-# A shared link takes --gc-sections where the linker does.
+# A shared link takes the linker's options that this build's own probes
+# found the linker to take (cmake/link.cmake), with the same compiler: it
+# names them, and passes them.
+set(linker_options "")
+if(BITWISE_LINKER_GC_SECTIONS)
+    list(APPEND linker_options --gc-sections)
+elseif(BITWISE_LINKER_DEAD_STRIP)
+    list(APPEND linker_options -dead_strip)
+endif()
+if(BITWISE_LINKER_OMITS_TIMESTAMP)
+    list(APPEND linker_options --no-insert-timestamp)
+endif()
+if(linker_options)
+    list(JOIN linker_options " " linker_takes)
+else()
+    set(linker_takes "none of --gc-sections, -dead_strip and --no-insert-timestamp")
+endif()
 toolchain_build(toolchain-shared CONFIGURE -DBITWISE_STATIC=OFF
     LINES "-- bitwise: linking against the shared C and C++ libraries, as BITWISE_STATIC=OFF asks"
-        "-- bitwise: the linker takes --gc-sections"
+        "-- bitwise: the linker takes ${linker_takes}"
     TESTS -R "^(stdout-file|install-layout)$")
-bitwise_check(toolchain-shared-options STATUS 0 MATCHES "(-Wl,|-Xlinker )--gc-sections" LABELS toolchain
-    COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/bitwise.dir/link.txt)
-set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
+if(linker_options)
+    list(TRANSFORM linker_options PREPEND "(-Wl,|-Xlinker )" OUTPUT_VARIABLE passed)
+    bitwise_check(toolchain-shared-options STATUS 0 MATCHES ${passed} LABELS toolchain
+        COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/bitwise.dir/link.txt)
+    set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
+endif()
 
 # A packager's own folder for the manual, which the install layout follows.
 toolchain_build(toolchain-mandir CONFIGURE -DCMAKE_INSTALL_MANDIR=man -DBITWISE_STATIC=OFF
