@@ -11,6 +11,10 @@
 #   its indent, and in the man page with roff's \- read as -);
 # - in them, any other line that begins as a copy of one of the six
 #   ("Line <n> -") is that line, whole;
+# - the window title that the documents give, wherever they name it (the
+#   window "<title>", ESC ] 0 ; <title> BEL, ]0;<title>), is the one that
+#   the tests in a terminal expect, in tests/run-case.sh; README.md,
+#   windows/README.txt and bitwise.1 each name it;
 # - no document writes the version out (CHANGELOG.md, which records each
 #   release, aside): a file name says <version>, or the build writes it in.
 #
@@ -94,9 +98,62 @@ foreach(document IN ITEMS README.md windows/README.txt bitwise.1)
     endif()
 endforeach()
 
+# The title: the one that run-case.sh's table expects in a terminal, where
+# the program sets it (expect_terminal <title>), but for the pane's own,
+# "before", which the program leaves alone where it must.
+file(READ ${SOURCE}/tests/run-case.sh table)
+string(REPLACE ";" "\n" table "${table}")
+string(REGEX MATCHALL "\n[ \t]*expect_terminal [^ \t\n]+" titles "${table}")
+list(TRANSFORM titles REPLACE "^\n[ \t]*expect_terminal " "")
+list(REMOVE_DUPLICATES titles)
+list(REMOVE_ITEM titles before)
+list(LENGTH titles count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "tests/run-case.sh expects ${count} window titles in a terminal"
+        " (${titles}), not one")
+endif()
+set(documents README.md HACKING.md RELEASING.md PACKAGING.md windows/README.txt bitwise.1)
+# Each place in <document> where <regex> matches, its first group being a
+# title: that title must be the tests'. Sets named_<document> where one is.
+function(check_titles document regex)
+    file(READ ${SOURCE}/${document} text)
+    string(REPLACE "\n" " " rest "${text}") # as long as the text: offsets hold
+    set(offset 0)
+    while(rest MATCHES "${regex}")
+        set(title "${CMAKE_MATCH_1}")
+        string(FIND "${rest}" "${CMAKE_MATCH_0}" at)
+        math(EXPR at "${offset} + ${at}")
+        string(SUBSTRING "${text}" 0 ${at} before)
+        string(REGEX MATCHALL "\n" ends "${before}")
+        list(LENGTH ends line)
+        math(EXPR line "${line} + 1")
+        if(title STREQUAL titles)
+            set(named_${document} ON PARENT_SCOPE)
+        else()
+            fail("${document}:${line}: names the window \"${title}\", not \"${titles}\","
+                " the title that the tests in a terminal expect (tests/run-case.sh)")
+        endif()
+        string(LENGTH "${CMAKE_MATCH_0}" length)
+        math(EXPR offset "${at} + ${length}")
+        string(SUBSTRING "${text}" ${offset} -1 rest)
+        string(REPLACE "\n" " " rest "${rest}")
+    endwhile()
+    set(failures ${failures} PARENT_SCOPE)
+endfunction()
+foreach(document IN LISTS documents)
+    check_titles(${document} [[window "([^"]*)"]])       # README.md, windows/README.txt
+    check_titles(${document} [[window \.Dq ([^ ]+)]])    # bitwise.1
+    check_titles(${document} [[ESC \] 0 ; ([^ ]+) BEL]])
+    check_titles(${document} [[\]0;([^ ]+)]])
+endforeach()
+foreach(document IN ITEMS README.md windows/README.txt bitwise.1)
+    if(NOT named_${document})
+        fail("${document}: does not name the window's title, \"${titles}\", as the tests expect it")
+    endif()
+endforeach()
+
 string(REPLACE "." "\\." version "${VERSION}")
-foreach(document IN ITEMS README.md HACKING.md RELEASING.md PACKAGING.md windows/README.txt
-        bitwise.1)
+foreach(document IN LISTS documents)
     read_lines(${SOURCE}/${document} line)
     foreach(n RANGE 1 ${line})
         if(line_${n} MATCHES "(^|[^0-9.])${version}([^0-9]|\\.[^0-9]|\\.?$)")
@@ -110,5 +167,7 @@ if(failures GREATER 0)
     message(FATAL_ERROR "The documents drift from the program and project(), at ${failures}"
         " places (above).")
 endif()
+message("ok: the window's title, ${titles}, wherever the documents name it, as the tests"
+    " expect it")
 message("ok: the six lines in README.md, windows/README.txt and bitwise.1, and no version"
     " written out")

@@ -27,7 +27,10 @@ check() {
     # lint at every level, and groff's every warning. mandoc also looks up
     # every page that SEE ALSO names, and says so of each it finds that its
     # own index, mandoc.db, lacks: such a line is about the machine, not the
-    # page (Debian keeps no mandoc.db; its man is man-db's).
+    # page (Debian keeps no mandoc.db; its man is man-db's). And mandoc
+    # advises a page to leave .Os empty, for the system to name itself in
+    # the footer, as suits the pages of a system's own: this one names its
+    # program there.
     case $renderer in
         mandoc) said=$("$program" -Tlint "$page" 2>&1) ;;
         groff)  said=$("$program" -ww -z -mandoc "$page" 2>&1) ;;
@@ -35,8 +38,11 @@ check() {
         *)      echo "no such renderer: $renderer" >&2; exit 2 ;;
     esac
     code=$?
-    [ "$code" = 0 ] || fail "$renderer exits with status $code on the page"
-    said=$(printf '%s\n' "$said" | sed '/^mandoc: outdated mandoc\.db lacks /d; /^$/d')
+    # mandoc's 1 says that all it said was style advice, which is below.
+    [ "$code" = 0 ] || [ "$renderer:$code" = mandoc:1 ] ||
+        fail "$renderer exits with status $code on the page"
+    said=$(printf '%s\n' "$said" | sed '/^mandoc: outdated mandoc\.db lacks /d
+        /: STYLE: operating system explicitly specified: Os bitwise ([A-Za-z]*)$/d; /^$/d')
     [ -z "$said" ] || { fail "$renderer has this to say about the page:"; printf '%s\n' "$said"; }
 
     # The page as a terminal shows it, in UTF-8 where the renderer lets one
@@ -53,6 +59,18 @@ check() {
     name=$(sed -n 's/^\.Nd //p' "$page")
     printf '%s\n' "$text" | sed -n 's/^ *bitwise [^ ]* //p' | grep -q -F -x -e "$name" ||
         fail "$renderer shows no NAME line: bitwise, a dash, \"$name\""
+    # The header and the footer name no system but the program: an empty
+    # .Os has groff say "BSD" in both, and mandoc the system's name in the
+    # footer.
+    header=$(printf '%s\n' "$text" | sed -n '/[^[:space:]]/{p;q;}')
+    footer=$(printf '%s\n' "$text" | sed '/^[[:space:]]*$/d' | tail -n 1)
+    case $header in
+        *BSD*) fail "$renderer's header names BSD: $header" ;;
+    esac
+    case $footer in
+        "bitwise "*" bitwise") ;;
+        *) fail "$renderer's footer does not name the program at both ends: $footer" ;;
+    esac
     # Each of the six lines as a line of its own, indented as the page
     # indents it, and not as part of a longer one.
     lines=$(printf '%s\n' "$text" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')

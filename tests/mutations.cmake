@@ -49,6 +49,12 @@ mutation(man-page-longer-line TREE default TEST man-page
 mutation(man-page-line-inside TREE default TEST man-page
     FAILS "FAIL: [a-z]+ does not show the line \"Line 4 - Value of c is: -61\""
     EDIT bitwise.1 [[Line 4 \- Value of c is: \-61]] [[XLine 4 \- Value of c is: \-612]])
+mutation(man-page-os-empty TREE default TEST man-page
+    FAILS "FAIL: [a-z]+'s footer does not name the program at both ends: [^ ]+ "
+    EDIT bitwise.1 ".Os bitwise" ".Os")
+mutation(man-page-header-bsd TREE default TEST man-page
+    FAILS "FAIL: [a-z]+'s header names BSD: BITWISE\\(1\\) BSD General Commands Manual"
+    EDIT bitwise.1 ".ds doc-volume-operating-system\n" "")
 mutation(man-folder-moved TREE default TEST install-layout
     FAILS "should install, with these modes:" "and installed: .* 644 usr/man/man1/bitwise\\.1"
     EDIT CMakeLists.txt "include(GNUInstallDirs)" "set(CMAKE_INSTALL_MANDIR man)\ninclude(GNUInstallDirs)")
@@ -73,6 +79,9 @@ target_compile_definitions(bitwise PRIVATE "BITWISE_TITLE=\"${CMAKE_BINARY_DIR}\
 mutation(build-folder-unmapped TREE debug TEST reproducible
     FAILS "Not reproducible: .*/one/bitwise differs from"
     EDIT cmake/link.cmake [[-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.]] [[-fdebug-prefix-map=/nowhere=.]])
+mutation(linker-options-unsaid TREE default TEST toolchain-shared-configure
+    FAILS "its output has no line: -- bitwise: the linker takes --gc-sections"
+    EDIT cmake/link.cmake [[    list(APPEND options ${unused_sections})]] "")
 mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
     FAILS "No tests were found!!!"
     EDIT tests/reproducible.cmake "if(not_reproducible)"
@@ -101,6 +110,9 @@ mutation(relink-start-files-unreached TREE default TEST relink-glibc
 mutation(documents-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: \"Line 4 - Value of c is: -612\" is not line 4"
     EDIT README.md "Line 4 - Value of c is: -61" "Line 4 - Value of c is: -612")
+mutation(documents-title-drift TREE default TEST documents
+    FAILS "FAIL: README\\.md:[0-9]+: names the window \"example\\.org\", not \"example\\.com\""
+    EDIT README.md [[window "example.com"]] [[window "example.org"]])
 
 # The release.
 mutation(release-stops-at-first TREE default TEST release-lacks
@@ -122,3 +134,7 @@ mutation(running-unseen TREE default TEST harness-check-running
 mutation(tmpdir-unseen TREE default TEST harness-check-tmpdir
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT tests/check.cmake [[string(APPEND failures "\n  it left in ${variable}:\n    ${left}")]] "")
+mutation(terminal-reached TREE default TEST harness-check-terminal
+    FAILS "its output has no line: pane title: before"
+    EDIT tests/check.cmake [[execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null]]
+        [[execute_process(COMMAND ${command}]])
