@@ -31,15 +31,14 @@
 # and exits with 1; a wrong command line exits with 2.
 set -u
 
-# The cases of a target, from the table's arms, each "    CASE)" and then,
-# for one that needs more than a POSIX shell, "needs WHAT..." up to a ; or
-# a # or the line's end, where posix
-# marks a case of POSIX's alone. Wine does not set the console's title with
-# both streams redirected, and the console itself keeps a title from a dumb
-# terminal, an absent one or the background; so those cases are POSIX's
-# alone, where the stand-in for SetConsoleTitleA does it. Every arm ends
-# with a line ending with ;;, so an arm written otherwise is found, and
-# refused, rather than left out.
+# The cases of a target, read from the table's arms: each "    CASE)" and
+# then, for one that needs more than a POSIX shell, "needs WHAT..." up to a
+# ; or a # or the line's end, where posix marks a case of POSIX's alone.
+# Wine does not set the console's title with both streams redirected, and
+# the console itself keeps a title from a dumb terminal, an absent one or
+# the background; so those cases are POSIX's alone, where the stand-in for
+# SetConsoleTitleA does it. Every arm ends with a line that ends with ;;, so
+# an arm written otherwise is found, and refused, rather than left out.
 if [ "${1-}" = --list ]; then
     [ "$#" = 2 ] || { echo "usage: run-case.sh --list TARGET" >&2; exit 2; }
     case $2 in
@@ -161,12 +160,15 @@ traced() {
     "$runner" "$strace" -o trace -qq -s 1000 -e trace=write,writev,pwrite64,pwritev -e signal=none "$@"
     sed -n '/^[a-z0-9]*(1, /p' trace >writes
 }
-# The same for the six lines, each written whole in a write of its own; they
-# hold no character that strace would show escaped.
-written_lines() {
+# expect_writes: as expect report 0 "", and the writes to standard output
+# are the six lines, each whole in a write of its own, as strace shows them
+# (the lines hold no character that it would show escaped).
+expect_writes() {
+    expect report 0 ""
     while IFS= read -r line; do
         printf 'write(1, "%s\\n", %d) = %d\n' "$line" $((${#line} + 1)) $((${#line} + 1))
-    done <"$expected"
+    done <"$expected" >writes-wanted
+    same "the trace of its writes to standard output" writes-wanted writes
 }
 
 # expect STDOUT STATUS STDERR: STDOUT is "report" (the six lines) or "none",
@@ -253,13 +255,10 @@ case $name in
                    mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
                    run "$@" <empty >&4;                                expect none "$broken_status" "$broken_err" ;;
     one-write-per-line) needs strace posix # a file's or a pipe's reader sees each line at once
-                   written_lines >writes-wanted
                    context='standard output a file: '
-                   traced run "$@" <empty >out;                        expect report 0 ""
-                                                                       same "the trace of its writes to standard output" writes-wanted writes
+                   traced run "$@" <empty >out;                        expect_writes
                    context='standard output a pipe: '
-                   traced piped "$@";                                  expect report 0 ""
-                                                                       same "the trace of its writes to standard output" writes-wanted writes ;;
+                   traced piped "$@";                                  expect_writes ;;
     terminal)      needs tmux; terminal_prefix='' terminal_redirect=''
                    terminal "$@";                                   expect_terminal example.com report ;;
     terminal-redirected) needs tmux; terminal_prefix='' terminal_redirect='>out'
@@ -272,9 +271,9 @@ case $name in
                    terminal "$@";                                   expect_terminal before report ;;
     terminal-term-unset) needs tmux posix; terminal_prefix='unset TERM;' terminal_redirect=''
                    terminal "$@";                                   expect_terminal before report
-                   # the title's own, then the lines, as the terminal sends on a line end
-                   { printf '\033]2;before\033\134'; awk '{ printf "%s\r\n", $0 }' screen-report; } >tty-wanted
-                                                                       same "what the terminal was sent" tty-wanted tty ;;
+                   # the pane's own title, then the lines, each line end as a terminal sends it
+                   { printf '\033]2;before\033\134'; awk '{ printf "%s\r\n", $0 }' screen-report; } >sent
+                                                                       same "what the terminal was sent" sent tty ;;
     no-terminal)   needs tmux posix; terminal_prefix='' terminal_redirect=''
                    terminal "$launch" --session "$@";               expect_terminal before report ;;
     terminal-background) needs tmux posix # a process group of its own, not the terminal's
