@@ -39,9 +39,14 @@ mutation(term-unset-read TREE default TEST terminal-term-unset
 # the record of what the terminal was sent sees it.
 mutation(term-unset-unseen-sequence TREE default TEST terminal-term-unset
     FAILS "FAIL: what the terminal was sent differs"
-    EDIT console_title.h [[if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {]]
-        [[if (term != nullptr && std::strcmp(term, "dumb") == 0) {]]
-    EDIT console_title.h "{'\\033', ']', '0', ';'}" "{'\\033', ']', '1', ';'}")
+    EDIT console_title.h [[if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+        return 0;
+    }
+    std::array<char, 4> start{'\033', ']', '0', ';'};]]
+        [[if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+        return 0;
+    }
+    std::array<char, 4> start{'\033', ']', '1', ';'};]])
 mutation(lines-in-one-write TREE default TEST one-write-per-line
     FAILS "FAIL: standard output a file: the trace of its writes to standard output differs"
         "FAIL: standard output a pipe: the trace of its writes to standard output differs"
