@@ -26,10 +26,23 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_S
 string(REGEX MATCHALL "[^\n]+" listed "${listed}")
 
 find_tool(TMUX tmux)
+# strace, where it may trace a program: a sandbox may refuse it ptrace.
+find_tool(STRACE strace)
+set(strace_refused "no strace on PATH")
+if(STRACE)
+    execute_process(COMMAND ${STRACE} -o /dev/null ${SH} -c :
+        RESULT_VARIABLE traced OUTPUT_QUIET ERROR_QUIET)
+    if(traced EQUAL 0)
+        set(strace_refused "")
+    else()
+        set(strace_refused "strace cannot trace a program here (strace -o /dev/null sh -c : fails)")
+    endif()
+endif()
 set(cases "")           # every case of the target
 set(terminal_cases "")  # those in a terminal
 set(run_cases "")       # those that can run here
 set(no_full "")
+set(no_strace "")
 foreach(entry IN LISTS listed)
     string(REPLACE " " ";" needs "${entry}")
     list(POP_FRONT needs case)
@@ -44,6 +57,10 @@ foreach(entry IN LISTS listed)
         list(APPEND no_full ${case})
         continue()
     endif()
+    if("strace" IN_LIST needs AND strace_refused)
+        list(APPEND no_strace ${case})
+        continue()
+    endif()
     list(APPEND run_cases ${case})
 endforeach()
 if(NOT TMUX)
@@ -53,13 +70,18 @@ endif()
 if(no_full)
     add_missing_tool_test("no /dev/full" "the full-disk case" LABELS program TESTS ${no_full})
 endif()
+if(no_strace)
+    add_missing_tool_test("${strace_refused}" "the case that sees the program's writes"
+        LABELS program TESTS ${no_strace})
+endif()
 
 # A case kills a program still running after case_limit seconds and fails,
 # cleaning up after itself, well before the runner would kill the case
 # without its clean-up.
 set(case_limit 60)
 math(EXPR case_within "${case_limit} * 2")
-set(run_case ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --shell=${SH} --tmux=${TMUX})
+set(run_case ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --shell=${SH} --tmux=${TMUX}
+    --strace=${STRACE})
 if(WIN32)
     # The Windows build runs its cases under wine, in a prefix of the build
     # tree's own that a fixture sets up first and whose wineserver it stops

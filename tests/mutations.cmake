@@ -32,6 +32,25 @@ mutation(title-on-dumb-terminal TREE default TEST terminal-dumb
 mutation(title-to-stderr TREE default TEST terminal-stderr
     FAILS "FAIL: standard error differs"
     EDIT console_title.h "writev(tty, pieces.data()" "writev(STDERR_FILENO, pieces.data()")
+mutation(term-unset-read TREE default TEST terminal-term-unset
+    FAILS "FAIL: exit status [0-9]+ \\(SIGSEGV\\), wanted 0"
+    EDIT console_title.h "term == nullptr || " "")
+# A sequence sent without TERM that the pane does not show as a title: only
+# the record of what the terminal was sent sees it.
+mutation(term-unset-unseen-sequence TREE default TEST terminal-term-unset
+    FAILS "FAIL: what the terminal was sent differs"
+    EDIT console_title.h [[if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+        return 0;
+    }
+    std::array<char, 4> start{'\033', ']', '0', ';'};]]
+        [[if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+        return 0;
+    }
+    std::array<char, 4> start{'\033', ']', '1', ';'};]])
+mutation(lines-in-one-write TREE default TEST one-write-per-line
+    FAILS "FAIL: standard output a file: the trace of its writes to standard output differs"
+        "FAIL: standard output a pipe: the trace of its writes to standard output differs"
+    EDIT main.cpp "<< std::endl;" "<< '\\n';")
 
 # The harness.
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
@@ -58,6 +77,12 @@ mutation(man-page-header-bsd TREE default TEST man-page
 mutation(man-folder-moved TREE default TEST install-layout
     FAILS "should install, with these modes:" "and installed: .* 644 usr/man/man1/bitwise\\.1"
     EDIT CMakeLists.txt "include(GNUInstallDirs)" "set(CMAKE_INSTALL_MANDIR man)\ninclude(GNUInstallDirs)")
+mutation(bin-folder-hard-coded TREE default TEST toolchain-folders-ctest
+    FAILS "should install, with these modes:" "and installed: .* 755 usr/bin/bitwise"
+    EDIT CMakeLists.txt "install(TARGETS bitwise)" "install(TARGETS bitwise RUNTIME DESTINATION bin)")
+mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
+    FAILS "should install, with these modes:" "and installed: .* 644 usr/share/doc/bitwise/LICENSE"
+    EDIT CMakeLists.txt [[DESTINATION ${CMAKE_INSTALL_DOCDIR})]] "DESTINATION share/doc/bitwise)")
 mutation(exe-time-of-link TREE windows TEST exe-facts
     FAILS "bitwise\\.exe has a time in its header as linked"
     EDIT cmake/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")

@@ -8,66 +8,73 @@
 #   run-case.sh [OPTION...] TARGET CASE EXPECTED LAUNCH COMMAND...
 #   run-case.sh --list TARGET
 #
-# TARGET is posix or windows, CASE a row of the table below, EXPECTED the file
-# that holds the six lines as the target writes them, LAUNCH the helper that
-# starts a program with no controlling terminal or in the background, and
-# COMMAND the program, behind its emulator where it has one; give their paths
-# in full, as the case runs in a folder of its own. The options give
-# what configure found (the tests pass them all; the defaults are for running
-# a case by hand):
+# TARGET is posix or windows, CASE an arm of the table at the end, EXPECTED
+# the file that holds the six lines as the target writes them, LAUNCH the
+# helper that starts a program with no controlling terminal or in the
+# background, and COMMAND the program, behind its emulator where it has
+# one; give their paths in full, as the case runs in a folder of its own.
+# The options give what configure found (the tests pass them all; the
+# defaults are for running a case by hand):
 #
 #   --shell=SH       the shell for the terminal's pane: the one running this (sh)
 #   --tmux=TMUX      tmux, for the cases in a terminal (tmux)
+#   --strace=STRACE  strace, for the case that sees the program's writes (strace)
 #   --limit=SECONDS  how long the program may take before the case kills it
 #                    and fails (60)
 #
-# It needs only a POSIX shell and utilities, tmux for the terminal cases and
-# /dev/full for the full-disk case. --list prints the cases of TARGET, one
-# a line, each with what it needs beyond that (tmux, /dev/full): configure
+# It needs only a POSIX shell and utilities, and what a case names in its
+# arm: tmux for the terminal cases, strace, /dev/full for the full-disk
+# case. --list prints the cases of TARGET, one a line, each with what it
+# needs beyond that, read from the arms of the table itself: configure
 # registers a test for each, or, where what it needs is missing, its skip or
 # its failure. A case prints "ok: CASE", or a "FAIL:" line for each fault
 # and exits with 1; a wrong command line exits with 2.
 set -u
 
-# Every case, for the targets it runs on, with what it needs. How each
-# starts the program, and what it must then see, is the table at the end.
-cases() {
-    cat <<'END'
-stdout-file
-arguments
-stdin-closed
-stdin-silent
-stdout-pipe
-stdout-full /dev/full
-stdout-closed
-broken-pipe
-terminal tmux
-terminal-redirected tmux
-terminal-stderr tmux posix
-terminal-dumb tmux posix
-no-terminal tmux posix
-terminal-background tmux posix
-END
-}
+# The cases of a target, read from the table's arms: each "    CASE)" and
+# then, for one that needs more than a POSIX shell, "needs WHAT..." up to a
+# ; or a # or the line's end, where posix marks a case of POSIX's alone.
 # Wine does not set the console's title with both streams redirected, and
 # the console itself keeps a title from a dumb terminal, an absent one or
 # the background; so those cases are POSIX's alone, where the stand-in for
-# SetConsoleTitleA does it.
+# SetConsoleTitleA does it. Every arm ends with a line that ends with ;;, so
+# an arm written otherwise is found, and refused, rather than left out.
 if [ "${1-}" = --list ]; then
     [ "$#" = 2 ] || { echo "usage: run-case.sh --list TARGET" >&2; exit 2; }
     case $2 in
-        posix)   cases | sed 's/ posix$//' ;;
-        windows) cases | sed '/ posix$/d' ;;
-        *)       echo "run-case.sh: no such target: $2 (posix or windows)" >&2; exit 2 ;;
+        posix | windows) ;;
+        *) echo "run-case.sh: no such target: $2 (posix or windows)" >&2; exit 2 ;;
     esac
-    exit 0
+    awk -v target="$2" '
+        $0 == "case $name in" { table = 1; next }
+        !table { next }
+        $0 == "esac" { exit (arms == ends - 1 ? 0 : 3) } # the last arm is *)
+        /;;$/ { ends++ }
+        /^    [a-z][a-z0-9-]*\)/ {
+            arms++
+            name = $1; sub(/\).*/, "", name)
+            needs = ""
+            if ($0 ~ /^ *[a-z0-9-]+\) *needs /) {
+                needs = $0; sub(/^[^)]*\) *needs /, "", needs); sub(/[;#].*/, "", needs)
+            }
+            if (" " needs " " ~ / posix /) {
+                if (target != "posix") { next }
+                sub(/ *posix */, " ", needs)
+            }
+            sub(/ +$/, "", needs)
+            print (needs == "" ? name : name " " needs)
+        }
+    ' "$0" && exit 0
+    echo "run-case.sh: an arm of the table is not written as \"    CASE) [needs WHAT...;] ...\"" >&2
+    exit 2
 fi
 
-shell=sh tmux=tmux limit=60
+shell=sh tmux=tmux strace=strace limit=60
 while :; do
     case ${1-} in
         --shell=*) shell=${1#*=} ;;
         --tmux=*)  tmux=${1#*=} ;;
+        --strace=*) strace=${1#*=} ;;
         --limit=*) limit=${1#*=} ;;
         *)         break ;;
     esac
@@ -76,6 +83,11 @@ done
 usage() {
     echo "run-case.sh: $*" >&2
     exit 2
+}
+needs() { # what a case needs (read by --list); posix: it runs on no other target
+    for need; do
+        [ "$need" != posix ] || [ "$target" = posix ] || usage "$name is a case of POSIX's alone"
+    done
 }
 [ "$#" -ge 5 ] || usage "usage: run-case.sh [OPTION...] TARGET CASE EXPECTED LAUNCH COMMAND..."
 target=$1 name=$2 expected=$3 launch=$4
@@ -102,8 +114,9 @@ cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
 tr -d '\r' <"$expected" >screen-report   # a terminal shows lines, not line ends
 
 failures=0
+context='' # where a case that runs the program more than once is
 fail() {
-    echo "FAIL: $*"
+    echo "FAIL: $context$*"
     failures=$((failures + 1))
 }
 same() { # what, wanted file, got file
@@ -134,6 +147,29 @@ run() {
     "$launch" --limit "$limit" "$@" 2>err
     status=$?
 }
+piped() { # run, with standard output a pipe to a reader that keeps it
+    { run "$@" <empty; echo "$status" >status; } | cat >out
+    status=$(cat status)
+}
+# traced RUN COMMAND...: the program started by RUN (run or piped) under
+# strace, which records its writes; leaves in the file writes those to
+# standard output, in strace's words.
+traced() {
+    runner=$1
+    shift
+    "$runner" "$strace" -o trace -qq -s 1000 -e trace=write,writev,pwrite64,pwritev -e signal=none "$@"
+    sed -n '/^[a-z0-9]*(1, /p' trace >writes
+}
+# expect_writes: as expect report 0 "", and the writes to standard output
+# are the six lines, each whole in a write of its own, as strace shows them
+# (the lines hold no character that it would show escaped).
+expect_writes() {
+    expect report 0 ""
+    while IFS= read -r line; do
+        printf 'write(1, "%s\\n", %d) = %d\n' "$line" $((${#line} + 1)) $((${#line} + 1))
+    done <"$expected" >writes-wanted
+    same "the trace of its writes to standard output" writes-wanted writes
+}
 
 # expect STDOUT STATUS STDERR: STDOUT is "report" (the six lines) or "none",
 # STDERR the one line wanted on standard error, or empty for none.
@@ -152,14 +188,16 @@ expect() {
 # The program in a real terminal: a tmux pane of its own, run by the same
 # shell as this script. Before it starts, the pane is titled "before", so a
 # title left alone shows as that. Sets $status and $title, and leaves what
-# the pane shows in the file screen. $terminal_prefix goes before the
-# command, $terminal_redirect after it.
+# the pane shows in the file screen, and every byte the pane was sent from
+# that title on in the file tty. $terminal_prefix goes before the command,
+# $terminal_redirect after it.
 terminal() {
     command=
     for arg; do
         command="$command $(quote "$arg")"
     done
     printf '%s\n' \
+        "$(quote "$tmux") -S tmux wait-for recording" \
         "printf '\\033]2;before\\033\\\\'" \
         "$terminal_prefix$command $terminal_redirect" \
         'echo $? >status' \
@@ -167,9 +205,16 @@ terminal() {
         'exec sleep 600' >pane.sh
     printf 'set -g status off\n' >tmux.conf
     # The pane's command as words of its own: tmux runs them as they are,
-    # not through its default shell.
+    # not through its default shell. The pane waits until what it is sent
+    # is recorded; once the recording ends, it says so.
     "$tmux" -S tmux -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "$shell" "$work/pane.sh" ||
         { fail "tmux could not start a terminal"; exit 1; }
+    if ! "$tmux" -S tmux pipe-pane -O \
+        "cd $(quote "$work") || exit; cat >tty; $(quote "$tmux") -S tmux wait-for -S recorded" ||
+        ! "$tmux" -S tmux wait-for -S recording; then
+        fail "tmux could not record the terminal"
+        exit 1
+    fi
     "$launch" --limit "$limit" "$tmux" -S tmux wait-for finished 2>err
     case $? in
         0) ;;
@@ -181,6 +226,11 @@ terminal() {
     status=$(cat status)
     title=$("$tmux" -S tmux display-message -p '#{pane_title}')
     "$tmux" -S tmux capture-pane -p | sed '/^$/d' >screen
+    # pipe-pane with no command ends the recording
+    if ! "$tmux" -S tmux pipe-pane || ! "$launch" --limit "$limit" "$tmux" -S tmux wait-for recorded 2>err; then
+        fail "the terminal's recording did not end: $(cat err)"
+        exit 1
+    fi
 }
 
 # expect_terminal TITLE SCREEN: SCREEN is "report" or "none".
@@ -192,32 +242,41 @@ expect_terminal() {
 
 : >out
 case $name in
-    # case         how the program is started                          what it must do
+    # case         what it needs; how the program is started          what it must do
     stdout-file)   run "$@" <empty >out;                               expect report 0 "" ;;
     arguments)     run "$@" --help -v 1 '' "two words" <empty >out;    expect report 0 "" ;;
     stdin-closed)  run "$@" <&- >out;                                  expect report 0 "" ;;
     stdin-silent)  mkfifo silent && exec 3<>silent # open, never written
                    run "$@" <&3 >out;                                  expect report 0 "" ;;
-    stdout-pipe)   { run "$@" <empty; echo "$status" >status; } | cat >out
-                   status=$(cat status);                               expect report 0 "" ;;
-    stdout-full)   run "$@" <empty >/dev/full;                         expect none 1 "$full_err" ;;
+    stdout-pipe)   piped "$@";                                         expect report 0 "" ;;
+    stdout-full)   needs /dev/full; run "$@" <empty >/dev/full;        expect none 1 "$full_err" ;;
     stdout-closed) run "$@" <empty >&-;                                expect none 1 "$closed_err" ;;
     broken-pipe)   # shellcheck disable=SC2094 # one FIFO, opened both ways, then its reader closed
                    mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
                    run "$@" <empty >&4;                                expect none "$broken_status" "$broken_err" ;;
-    terminal)      terminal_prefix='' terminal_redirect=''
+    one-write-per-line) needs strace posix # a file's or a pipe's reader sees each line at once
+                   context='standard output a file: '
+                   traced run "$@" <empty >out;                        expect_writes
+                   context='standard output a pipe: '
+                   traced piped "$@";                                  expect_writes ;;
+    terminal)      needs tmux; terminal_prefix='' terminal_redirect=''
                    terminal "$@";                                   expect_terminal example.com report ;;
-    terminal-redirected) terminal_prefix='' terminal_redirect='>out'
+    terminal-redirected) needs tmux; terminal_prefix='' terminal_redirect='>out'
                    terminal "$@";                                   expect_terminal example.com none
                                                                        same "standard output" "$expected" out ;;
-    terminal-stderr) terminal_prefix='' terminal_redirect='2>err-file'
+    terminal-stderr) needs tmux posix; terminal_prefix='' terminal_redirect='2>err-file'
                    terminal "$@";                                   expect_terminal example.com report
                                                                        same "standard error" empty err-file ;;
-    terminal-dumb) terminal_prefix='env TERM=dumb' terminal_redirect=''
+    terminal-dumb) needs tmux posix; terminal_prefix='env TERM=dumb' terminal_redirect=''
                    terminal "$@";                                   expect_terminal before report ;;
-    no-terminal)   terminal_prefix='' terminal_redirect=''
+    terminal-term-unset) needs tmux posix; terminal_prefix='unset TERM;' terminal_redirect=''
+                   terminal "$@";                                   expect_terminal before report
+                   # the pane's own title, then the lines, each line end as a terminal sends it
+                   { printf '\033]2;before\033\134'; awk '{ printf "%s\r\n", $0 }' screen-report; } >sent
+                                                                       same "what the terminal was sent" sent tty ;;
+    no-terminal)   needs tmux posix; terminal_prefix='' terminal_redirect=''
                    terminal "$launch" --session "$@";               expect_terminal before report ;;
-    terminal-background) # a process group of its own, not the terminal's
+    terminal-background) needs tmux posix # a process group of its own, not the terminal's
                    # foreground one, with tostop: a write to the terminal would stop it
                    terminal_prefix='stty tostop;' terminal_redirect='>out'
                    terminal "$launch" --background "$@";            expect_terminal before none

@@ -8,7 +8,7 @@
 # builds): the reproducible test with link-time optimisation and PIC, the
 # linker's options where it takes them, and a toolchain without static
 # runtimes or GNU ld's options, which falls back to the shared libraries;
-# and a manual installed where a packager says.
+# and the folders installed to where a packager says.
 # And the release's refusal, on a machine that lacks several of its tools.
 # In the native build alone: a cross build's compiler makes no program that
 # runs here.
@@ -82,8 +82,10 @@ if(linker_options)
     set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
 endif()
 
-# A packager's own folder for the manual, which the install layout follows.
-toolchain_build(toolchain-mandir CONFIGURE -DCMAKE_INSTALL_MANDIR=man -DBITWISE_STATIC=OFF
+# A packager's own folders for the program, the manual and the documents
+# (with the notices, for a static link), which the install layout follows.
+toolchain_build(toolchain-folders CONFIGURE -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_MANDIR=man
+    -DCMAKE_INSTALL_DOCDIR=share/doc/packages/bitwise
     TESTS -R "^install-layout$")
 
 # A toolchain with neither static runtimes nor GNU ld's options: configure
