@@ -115,7 +115,7 @@ if(NOT tar)
     list(APPEND missing "GNU tar 1.28 or newer (${tar_LACKS})")
 endif()
 set(tools zip make i686-w64-mingw32-g++ i686-w64-mingw32-windres wine wineserver tmux faketime
-    dpkg-query)
+    strace dpkg-query)
 if(EXISTS ${source}/.git)
     if(NOT BITWISE_GIT)
         list(APPEND missing git)

@@ -138,9 +138,14 @@ function(mutation row)
     set(test ${CMAKE_CTEST_COMMAND} --test-dir ${copy}/build/${preset} -R "^${row_TEST}$"
         --no-tests=error --output-on-failure)
 
-    # Undoes every edit, even after a failure.
+    # Undoes every edit, even after a failure: last first, so that a file
+    # edited twice ends as it was before its first edit.
     macro(undo)
+        set(edits "")
         foreach(edit RANGE 1 ${row_EDITS})
+            list(PREPEND edits ${edit})
+        endforeach()
+        foreach(edit IN LISTS edits)
             if(DEFINED original_${edit})
                 file(WRITE ${copy}/${row_EDIT${edit}_FILE} "${original_${edit}}")
             endif()
