@@ -85,3 +85,15 @@ licence_row(mingw-w64 SOURCES mingw-w64
     MEETS "Part @PART@ gives the package's copyright file whole, with each of those notices,"
         " conditions and disclaimers. The program holds the package's files as Debian built"
         " them, unchanged, and does not use the holders' names.")
+
+# LLVM's compiler-rt, which a sanitized build with clang++ links: its
+# sanitizers' runtimes and its start files, from llvm-toolchain-<version>.
+licence_row(llvm-toolchain SOURCES llvm-toolchain
+    FILES "^(libclang_rt\\..+\\.a|clang_rt\\.crt(begin|end)[^/]*\\.o)$"
+    SPDX "Apache-2.0 WITH LLVM-exception"
+    NAMED "License: APACHE-2-LLVM-EXCEPTIONS" "LLVM Exceptions to the Apache 2.0 License"
+    TEXTS Apache-2.0
+    ASKS "Nothing for what the compiler embeds of it in a compiled program: the LLVM exception"
+        " lifts the conditions of the Apache-2.0's sections 4(a), 4(b) and 4(d) from it."
+    MEETS "The program holds of it only what @COMPILER@ embedded in it; part @PART@ gives the"
+        " copyright file and the Apache-2.0 nonetheless.")

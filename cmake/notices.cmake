@@ -136,7 +136,7 @@ set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TAR
     -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
     -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}
     "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY}
-    "-DCOMPILER=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
+    "-DCOMPILER=${CMAKE_CXX_COMPILER_ID}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}")
 # Written after every link, and a change of the scripts links again: a step
 # of the program's own, since a command with outputs of its own could not
 # live in a folder with a # in its path.

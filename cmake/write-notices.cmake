@@ -8,7 +8,7 @@
 #         -DOUTPUT=<file>
 #         [-DSHIP=<file>] [-DWINDOWS=ON] [-DSTATIC=ON] [-DPROGRAM=<file name>]
 #         [-DVERSION=<version>] [-DPACKAGE=<package file name>] [-DRELINK=<command>]
-#         ["-DSOURCES=<SHA-256>  <file>|..."] [-DCOMPILER=<compiler id> <version>]
+#         ["-DSOURCES=<SHA-256>  <file>|..."] ["-DCOMPILER=<compiler id>|<version>|<path>"]
 #         -DDPKG_QUERY=<dpkg-query> [-DCHECK=ON]
 #         [-DDOC=<folder, for /usr/share/doc>] [-DLICENCES=<table>] -P write-notices.cmake
 #
@@ -373,16 +373,33 @@ function(licence_name variable licence)
     set(${variable}_TITLE "${title}" PARENT_SCOPE)
 endfunction()
 
-# The compiler of bitwise's own code, as the summary names it.
-string(REGEX MATCH "^([^ ]*) ?(.*)$" compiler "${COMPILER}")
-set(compiler_id "${CMAKE_MATCH_1}")
-set(compiler_version "${CMAKE_MATCH_2}")
+# The compiler of bitwise's own code, as the summary names it: with the
+# package that holds it, where one does, else with the version it gives.
+string(REPLACE "|" ";" COMPILER "${COMPILER}")
+list(APPEND COMPILER "" "" "")
+list(GET COMPILER 0 compiler_id)
+list(GET COMPILER 1 compiler_version)
+list(GET COMPILER 2 compiler_path)
+set(compiler_package "")
+if(IS_ABSOLUTE "${compiler_path}" AND EXISTS "${compiler_path}")
+    bitwise_file_packages(compiler_held ${DPKG_QUERY} ${compiler_path})
+    set(compiler_package "${compiler_held_0}")
+endif()
 if(compiler_id STREQUAL "GNU")
     set(compiler "GCC ${compiler_version}")
-elseif(compiler_id MATCHES "Clang$")
-    set(compiler "${compiler_id} ${compiler_version}, a compiler not based on GCC")
 else()
-    set(compiler "${COMPILER}")
+    set(compiler "${compiler_id} ${compiler_version}")
+endif()
+if(compiler_package)
+    string(REPLACE " " ", version " compiler_package "${compiler_package}")
+    if(compiler_id STREQUAL "GNU")
+        set(compiler "GCC, the compiler of ${compiler_package}")
+    else()
+        set(compiler "${compiler_id}, the compiler of ${compiler_package}")
+    endif()
+endif()
+if(compiler_id MATCHES "Clang$")
+    string(APPEND compiler ", which is not based on GCC")
 endif()
 # The part that holds glibc's copyright file.
 set(libc_part "")
@@ -487,12 +504,12 @@ foreach(package IN LISTS packages)
         endif()
     endforeach()
     list(REMOVE_DUPLICATES others)
-    set(texts "part ${part}: the copyright file")
     if(apply)
         list(JOIN apply " and " apply)
-        string(APPEND texts " and ${apply}")
+        set(texts "part ${part}: the copyright file and ${apply} apply.")
+    else()
+        set(texts "part ${part}: the copyright file applies.")
     endif()
-    string(APPEND texts " apply.")
     if(others)
         list(JOIN others ", " others)
         string(APPEND texts " The other texts there (${others}) are for other files of the package.")

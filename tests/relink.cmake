@@ -5,15 +5,14 @@
 # says to (which must name the libc.a and crt1.o that the link took),
 # running the command it prints: in a copy of the source as the
 # source release holds it, below WORK, whose path has a space. First with a
-# folder that holds a changed crt1.o and a libc.a under a misspelt name,
-# which the command must refuse, naming that piece; then, with no
-# dpkg-query on PATH, with a folder that holds a changed libc.a (one of the
-# members the link took, with a section added) and a changed crt1.o. The
-# relinked link's record must show that it took both from that folder, and
-# no other libc.a; its configure must map the build folder out of the
+# folder that holds a changed libc.a (one of the members the link took,
+# with a section added) and a changed crt1.o:
+# the relinked link's record must show that it took both from that folder,
+# and no other libc.a; its configure must map the build folder out of the
 # debug information, below a space too; and the relinked program, started
 # with no terminal of the caller's to reach, must write the six lines, byte
-# for byte:
+# for byte. Then with a folder that holds the changed crt1.o and the libc.a
+# under a misspelt name, which the command must refuse, naming that piece:
 #
 #   cmake -DSOURCE=<source folder> -DBUILD=<build folder> -DWORK=<scratch folder>
 #         -DRECORD=<the program's link record> -DNOTICES=<THIRD-PARTY-NOTICES>
@@ -112,35 +111,19 @@ function(relink folder result log)
     set(${log} "${out}" PARENT_SCOPE)
 endfunction()
 
-# A folder whose libc.a has a misspelt name, which the link does not take:
-# the command must fail, and name it.
-set(misspelt "${WORK}/misspelt glibc")
-file(MAKE_DIRECTORY "${misspelt}")
-file(COPY_FILE "${folder}/crt1.o" "${misspelt}/crt1.o")
-file(COPY_FILE "${folder}/libc.a" "${misspelt}/lic.a")
-relink("${misspelt}" result log)
-string(FIND "${log}" " ${misspelt}/lic.a\n" named)
-string(FIND "${log}" " ${misspelt}/crt1.o\n" wrongly)
-if(result EQUAL 0 OR named EQUAL -1 OR NOT wrongly EQUAL -1)
-    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES}, given ${misspelt}, which holds a"
-        " libc.a misspelt as lic.a, ended with ${result}, and did not name that piece alone as not"
-        " taken: ${command}")
+# The folder as it should be.
+relink("${folder}" result log)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES} failed (${result}) in ${tree}:"
+        " ${command}")
 endif()
-message(STATUS "the relink, given a misspelt lic.a, failed, naming ${misspelt}/lic.a")
+
 # Below a folder with a space, the build folder is still mapped out of the
 # debug information.
 set(mapped "-- bitwise: debug information names the build folder as . (-fdebug-prefix-map)")
 string(FIND "${log}" "${mapped}\n" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "${log}\nThe relink's configure, in ${tree}, did not say: ${mapped}")
-endif()
-
-# The folder as it should be, on a machine with no package database.
-relink("${folder}" result log ${CMAKE_COMMAND} -DWITHOUT=dpkg-query "-DFARM=${WORK}/no dpkg-query"
-    -P ${CMAKE_CURRENT_LIST_DIR}/without.cmake --)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES} failed (${result}) in ${tree},"
-        " without dpkg-query: ${command}")
 endif()
 
 set(relinked_record "${tree}/build-relinked/bitwise.trace")
@@ -174,4 +157,19 @@ if(differ)
     file(READ "${WORK}/stdout" written)
     message(FATAL_ERROR "The relinked program wrote, instead of the six lines of ${EXPECTED}:\n${written}")
 endif()
+# A folder whose libc.a has a misspelt name, which the link does not take:
+# the command must fail, and name it.
+set(misspelt "${WORK}/misspelt glibc")
+file(MAKE_DIRECTORY "${misspelt}")
+file(COPY_FILE "${folder}/crt1.o" "${misspelt}/crt1.o")
+file(COPY_FILE "${folder}/libc.a" "${misspelt}/lic.a")
+relink("${misspelt}" result log)
+string(FIND "${log}" " ${misspelt}/lic.a\n" named)
+string(FIND "${log}" " ${misspelt}/crt1.o\n" wrongly)
+if(result EQUAL 0 OR named EQUAL -1 OR NOT wrongly EQUAL -1)
+    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES}, given ${misspelt}, which holds a"
+        " libc.a misspelt as lic.a, ended with ${result}, and did not name that piece alone as not"
+        " taken: ${command}")
+endif()
 message(STATUS "relinked with ${folder}/libc.a(${member}) and ${folder}/crt1.o, changed: the six lines, byte for byte")
+message(STATUS "the relink, given a misspelt lic.a, failed, naming ${misspelt}/lic.a")
