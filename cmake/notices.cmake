@@ -4,11 +4,13 @@
 # What of others' code the program holds, said by the link itself: the
 # linker, given --trace twice, names each object and archive member it takes,
 # and the target's linker launcher (record-link.cmake) keeps that record,
-# bitwise.trace. From it, and from the package database, the build writes
-# THIRD-PARTY-NOTICES (write-notices.cmake): each package that the link took
-# from, with its own copyright file and the licence texts that file refers
-# to. A static install carries it. Included by CMakeLists.txt once the
-# target and the packages' names are set.
+# bitwise.trace, wherever the linker takes --trace. From it, the package
+# database and the table of licences (licences.cmake), the build writes
+# THIRD-PARTY-NOTICES (write-notices.cmake): a summary of what the link took
+# from each package, under which licences and how the program meets them,
+# then each package's own copyright file and the licence texts that apply
+# or that file refers to. A static install carries it. Included by
+# CMakeLists.txt once the target and the packages' names are set.
 #
 # Sets BITWISE_NOTICES_INSTALLED, the path below the prefix that the notices
 # install to, where a static link makes notices, for the install-layout
@@ -59,7 +61,8 @@ endif()
 # test of it). It runs from the source release, as the notices give it and
 # the relink test runs it: the settings that make this target, with <folder>
 # for the one that holds the pieces of glibc to take first (-B for the start
-# files, -L for the archives, which not every compiler's -B reaches).
+# files, -L for the archives, which not every compiler's -B reaches); then
+# the check that the link took every piece in that folder.
 if(BITWISE_LINKS_STATIC AND NOT WIN32)
     check_cxx_source_compiles("#include <cstdio>\n#ifndef __GLIBC__\n#error not glibc\n#endif\nint main() {}"
         BITWISE_GLIBC)

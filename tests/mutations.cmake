@@ -101,6 +101,12 @@ mutation(relink-start-files-unreached TREE default TEST relink-glibc
 mutation(relink-folder-unchecked TREE default TEST relink-glibc
     FAILS "which holds a libc\\.a misspelt as lic\\.a, ended with 0"
     EDIT cmake/record-link.cmake [[if("${piece}" IN_LIST taken)]] [[if(TRUE)]])
+mutation(relink-folder-missing-unseen TREE default TEST relink-no-such-folder
+    FAILS "its output does not match: The relink was given the folder .*, which is not there"
+    EDIT cmake/record-link.cmake [[if(NOT IS_DIRECTORY "${FOLDER}")]] [[if(FALSE)]])
+mutation(relink-folder-empty-unseen TREE default TEST relink-no-pieces
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/record-link.cmake [[if(NOT pieces)]] [[if(FALSE)]])
 mutation(record-needs-dpkg TREE default TEST no-dpkg-query
     FAILS "cat: [^ ]+/no-dpkg-query/bitwise\\.trace: No such file or directory"
     EDIT cmake/notices.cmake "bitwise_record_link(bitwise \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"

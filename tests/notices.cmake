@@ -61,6 +61,18 @@ if(BITWISE_NOTICES_ARGUMENTS)
         COMMAND ${SH} -c "size=$(wc -c <\"$1\") && head -c $((size / 2)) \"$1\" >\"$2\" && shift 2 && exec \"$@\"" sh
             ${BITWISE_NOTICES} ${notices_work}/cut-short ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS}
             -DOUTPUT=${notices_work}/cut-short -DCHECK=ON -P ${write_notices})
+    # The relink's last step, given a folder that is not there, or holds no
+    # piece: it took none of the pieces meant.
+    file(MAKE_DIRECTORY ${notices_work}/no-pieces)
+    foreach(case IN ITEMS "no-such-folder|which is not there" "no-pieces|which holds no piece")
+        string(REPLACE "|" ";" case "${case}")
+        list(GET case 0 folder)
+        list(GET case 1 says)
+        bitwise_check(relink-${folder} STATUS 1 LABELS notices
+            MATCHES "The relink was given the folder ${notices_work}/${folder}, ${says}"
+            COMMAND ${CMAKE_COMMAND} -DRECORD=${BITWISE_RECORD} -DFOLDER=${notices_work}/${folder}
+                -P ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake)
+    endforeach()
     # The zip's text files, as they install: ASCII, or UTF-8 with a mark.
     if(WIN32)
         bitwise_check(zip-text STATUS 0 LABELS notices windows
