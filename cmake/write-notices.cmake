@@ -323,6 +323,7 @@ foreach(real IN LISTS copyrights)
     string(MD5 cid "${real}")
     file(READ ${real} content)
     string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9._+-]*[A-Za-z0-9+]" named "${content}")
+    set(referred_${cid} ${named})
     foreach(package IN LISTS copyright_${cid}_packages)
         string(MD5 pid "${package}")
         set(row "${package_${pid}_row}")
@@ -336,8 +337,12 @@ foreach(real IN LISTS copyrights)
     set(texts_${cid} "")
     set(reals "")
     foreach(licence IN LISTS named)
-        if(NOT EXISTS ${licence})
+        if(NOT EXISTS ${licence} AND licence IN_LIST referred_${cid})
             list(APPEND failures "${copyright_${cid}} refers to ${licence}, which is missing")
+            continue()
+        elseif(NOT EXISTS ${licence})
+            list(APPEND failures "${licence}, which the row of ${copyright_${cid}}'s package in"
+                " ${LICENCES} gives, is missing")
             continue()
         endif()
         file(REAL_PATH ${licence} real_licence)
@@ -449,15 +454,21 @@ The program file ${PROGRAM} also holds code of others, which its link took from
 packages of the system that built it, as the link's own record says (the
 linker's --trace).")
 say("")
+if(STATIC OR WINDOWS)
+    set(summary "what it took, the licences that the package's copyright file gives
+for that code (as an SPDX expression), what they ask of whoever passes the
+program on, and how the program meets it")
+    set(which "; the summary says which of these texts apply to what the link took")
+else()
+    set(summary "what it took, and the licences that the package's copyright file
+gives for that code (as an SPDX expression)")
+    set(which "")
+endif()
 say_wrapped("" "The summary below gives, for each package that the link took from,
-what it took, the licences that the package's copyright file gives for
-that code (as an SPDX expression), what they ask of whoever passes the
-program on, and how the program meets it. The parts after it give, for
-each package, its copyright file, /usr/share/doc/<package>/copyright, in
-which Debian gives the package's copyright and licence information, as the
-package has it, then each licence text in /usr/share/common-licenses/ that
-the file refers to; the summary says which of these texts apply to what
-the link took.")
+${summary}. The parts after it give, for each package, its copyright file,
+/usr/share/doc/<package>/copyright, in which Debian gives the package's
+copyright and licence information, as the package has it, then each
+licence text in /usr/share/common-licenses/ that the file refers to${which}.")
 if(NOT STATIC AND NOT WINDOWS)
     say("")
     say_wrapped("" "${PROGRAM} is linked against the system's shared libraries, and took
@@ -616,13 +627,18 @@ foreach(real IN LISTS copyrights)
         say("")
         say("")
         say("----- ${name_TITLE} -----")
+        if(licence IN_LIST referred_${cid})
+            set(heading "${licence}, to which ${copyright_${cid}} refers")
+        else()
+            set(heading "${licence}, which the summary gives for ${copyright_${cid}}'s package")
+        endif()
         if(real_licence IN_LIST shown)
-            say("${licence}, to which ${copyright_${cid}} refers, is given above.")
+            say("${heading}, is given above.")
             continue()
         endif()
         list(APPEND shown ${real_licence})
         file(READ ${real_licence} licence_text)
-        say("${licence}, to which ${copyright_${cid}} refers:")
+        say("${heading}:")
         say("")
         string(APPEND text "${licence_text}")
     endforeach()
