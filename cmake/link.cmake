@@ -97,10 +97,12 @@ endif()
 # The source folder is the packager's to map (-ffile-prefix-map=<source>=...,
 # as dpkg-buildflags and makepkg do); the last map that matches wins, and
 # this one comes after the flags.
+# The checks ask for the option with a folder of no space: they pass the
+# flags they try on as one string, which a space in the folder would part.
 set(build_map -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
-check_cxx_compiler_flag(${build_map} BITWISE_COMPILER_MAPS_PREFIX)
+check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. BITWISE_COMPILER_MAPS_PREFIX)
 if(BITWISE_COMPILER_MAPS_PREFIX)
-    check_linker_flag(CXX ${build_map} BITWISE_LINK_MAPS_PREFIX)
+    check_linker_flag(CXX -fdebug-prefix-map=/bitwise-build=. BITWISE_LINK_MAPS_PREFIX)
 endif()
 if(BITWISE_COMPILER_MAPS_PREFIX AND BITWISE_LINK_MAPS_PREFIX)
     set(BITWISE_MAPS_BUILD_FOLDER ON)

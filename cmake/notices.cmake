@@ -4,11 +4,13 @@
 # What of others' code the program holds, said by the link itself: the
 # linker, given --trace twice, names each object and archive member it takes,
 # and the target's linker launcher (record-link.cmake) keeps that record,
-# bitwise.trace. From it, and from the package database, the build writes
-# THIRD-PARTY-NOTICES (write-notices.cmake): each package that the link took
-# from, with its own copyright file and the licence texts that file refers
-# to. A static install carries it. Included by CMakeLists.txt once the
-# target and the packages' names are set.
+# bitwise.trace, wherever the linker takes --trace. From it, the package
+# database and the table of licences (licences.cmake), the build writes
+# THIRD-PARTY-NOTICES (write-notices.cmake): a summary of what the link took
+# from each package, under which licences and how the program meets them,
+# then each package's own copyright file and the licence texts that apply
+# or that file refers to. A static install carries it. Included by
+# CMakeLists.txt once the target and the packages' names are set.
 #
 # Sets BITWISE_NOTICES_INSTALLED, the path below the prefix that the notices
 # install to, where a static link makes notices, for the install-layout
@@ -33,9 +35,6 @@ set(BITWISE_RELINKS_GLIBC OFF)
 if(NOT BITWISE_LINKER_TRACE)
     message(STATUS "bitwise: this build makes no notices: its linker takes no --trace, which would say what the link took")
     return()
-elseif(NOT BITWISE_DPKG_QUERY)
-    message(STATUS "bitwise: this build makes no notices: there is no package database (dpkg-query) to say whose files the link took")
-    return()
 endif()
 
 # Has <target>'s link keep its record in <file>.
@@ -44,8 +43,14 @@ function(bitwise_record_link target file)
     set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -DRECORD=${file}
         -P ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake --)
 endfunction()
+# The record is kept wherever the linker can say what it took, with a
+# package database or without: the relink checks its pieces against it.
 bitwise_record_link(bitwise ${BITWISE_RECORD})
-if(BITWISE_LINKS_STATIC)
+if(NOT BITWISE_DPKG_QUERY)
+    message(STATUS "bitwise: the link keeps its record, bitwise.trace")
+    message(STATUS "bitwise: this build makes no notices: there is no package database (dpkg-query) to say whose files the link took")
+    return()
+elseif(BITWISE_LINKS_STATIC)
     message(STATUS "bitwise: the link keeps its record, bitwise.trace, and the install carries the notices of the packages it took from")
 else()
     message(STATUS "bitwise: the link keeps its record, bitwise.trace; linked against the shared libraries, the install carries no notices")
@@ -56,7 +61,8 @@ endif()
 # test of it). It runs from the source release, as the notices give it and
 # the relink test runs it: the settings that make this target, with <folder>
 # for the one that holds the pieces of glibc to take first (-B for the start
-# files, -L for the archives, which not every compiler's -B reaches).
+# files, -L for the archives, which not every compiler's -B reaches); then
+# the check that the link took every piece in that folder.
 if(BITWISE_LINKS_STATIC AND NOT WIN32)
     check_cxx_source_compiles("#include <cstdio>\n#ifndef __GLIBC__\n#error not glibc\n#endif\nint main() {}"
         BITWISE_GLIBC)
@@ -101,6 +107,10 @@ if(BITWISE_RELINKS_GLIBC)
         endif()
     endforeach()
     string(APPEND relink " && cmake --build build-relinked")
+    # Then the check, from the relinked link's record, that it took every
+    # piece in the folder.
+    string(APPEND relink " && cmake -DRECORD=build-relinked/bitwise.trace \"-DFOLDER=<folder>\""
+        " -P cmake/record-link.cmake")
 endif()
 
 # The notices: THIRD-PARTY-NOTICES here, and the copy that installs, in
@@ -128,12 +138,14 @@ set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
 set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"
     -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
     -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}
-    "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY})
+    "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY}
+    "-DCOMPILER=${CMAKE_CXX_COMPILER_ID}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}")
 # Written after every link, and a change of the scripts links again: a step
 # of the program's own, since a command with outputs of its own could not
 # live in a folder with a # in its path.
 set_property(TARGET bitwise APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/packages.cmake ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake)
+    ${PROJECT_SOURCE_DIR}/cmake/packages.cmake ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/licences.cmake)
 add_custom_command(TARGET bitwise POST_BUILD
     COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
         -DSHIP=${PROJECT_BINARY_DIR}/notices/${shipped}

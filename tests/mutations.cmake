@@ -127,11 +127,42 @@ mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
     FAILS "its output does not match: the package .* has no copyright file"
     EDIT cmake/write-notices.cmake [[if(NOT EXISTS ${copyright})]] [[if(FALSE)]])
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc
-    FAILS "build-relinked/bitwise\\.trace: it did not link the program"
+    FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
 mutation(relink-start-files-unreached TREE default TEST relink-glibc
-    FAILS "The relinked program did not take .*/crt1\\.o"
+    FAILS "The relink did not take these pieces of .*/changed glibc, .* [^ ]*/changed glibc/crt1\\.o"
     EDIT cmake/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")
+mutation(relink-folder-unchecked TREE default TEST relink-glibc
+    FAILS "which holds a libc\\.a misspelt as lic\\.a, ended with 0"
+    EDIT cmake/record-link.cmake [[if("${piece}" IN_LIST taken)]] [[if(TRUE)]])
+mutation(relink-folder-missing-unseen TREE default TEST relink-no-such-folder
+    FAILS "its output does not match: The relink was given the folder .*, which is not there"
+    EDIT cmake/record-link.cmake [[if(NOT IS_DIRECTORY "${FOLDER}")]] [[if(FALSE)]])
+mutation(relink-folder-empty-unseen TREE default TEST relink-no-pieces
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/record-link.cmake [[if(NOT pieces)]] [[if(FALSE)]])
+mutation(record-needs-dpkg TREE default TEST no-dpkg-query
+    FAILS "cat: [^ ]+/no-dpkg-query/bitwise\\.trace: No such file or directory"
+    EDIT cmake/notices.cmake "bitwise_record_link(bitwise \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"
+        "if(BITWISE_DPKG_QUERY)\n    bitwise_record_link(bitwise \${BITWISE_RECORD})\nendif()\nif(NOT BITWISE_DPKG_QUERY)")
+mutation(relink-space-unmapped TREE default TEST relink-glibc
+    FAILS "did not say: -- bitwise: debug information names the build folder as \\. \\(-fdebug-prefix-map\\)"
+    EDIT cmake/link.cmake "check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. "
+        "check_cxx_compiler_flag(\${build_map} ")
+mutation(notices-no-row-unseen TREE default TEST notices-no-row
+    FAILS "its output does not match: the link took from .* which has no row in"
+    EDIT cmake/write-notices.cmake [[    if(row STREQUAL "")
+        list(APPEND failures "the link took from]] [[    if(FALSE)
+        list(APPEND failures "the link took from]])
+mutation(notices-licence-misnamed TREE default TEST notices
+    FAILS "/usr/share/doc/libc6-dev/copyright does not name \"The ISC parts\", which the row glibc of [^ ]+/licences\\.cmake gives for LGPL-2\\.1-or-later"
+    EDIT cmake/licences.cmake [["The ISC portions"]] [["The ISC parts"]])
+mutation(notices-row-uncovered TREE default TEST notices
+    FAILS "the link took libstdc\\+\\+\\.a from libstdc\\+\\+-12-dev [^ ]+, which the row gcc of [^ ]+/licences\\.cmake does not cover"
+    EDIT cmake/licences.cmake [[|stdc\\+\\+|stdc\\+\\+fs|]] [[|stdc\\+\\+fs|]])
+mutation(zip-notices-unmarked TREE windows TEST zip-text
+    FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
+    EDIT cmake/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
 mutation(documents-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: \"Line 4 - Value of c is: -612\" is not line 4"
     EDIT README.md "Line 4 - Value of c is: -61" "Line 4 - Value of c is: -612")

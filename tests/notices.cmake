@@ -50,12 +50,36 @@ if(BITWISE_NOTICES_ARGUMENTS)
         MATCHES "the package [^ ]+ has no copyright file, ${notices_work}/no-doc/[^ ]+/copyright"
         COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
             -DDOC=${notices_work}/no-doc -DCHECK=ON -P ${write_notices})
+    file(WRITE ${notices_work}/no-rows.cmake "# A table of licences without a row.\n")
+    bitwise_check(notices-no-row STATUS 1 LABELS notices
+        MATCHES "the link took from [^ ]+ [^ ]+, of the source package \"[^\"]+\", which has no row in ${notices_work}/no-rows\\.cmake"
+        COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
+            -DLICENCES=${notices_work}/no-rows.cmake -DCHECK=ON -P ${write_notices})
     bitwise_check(notices-cut-short STATUS 1 LABELS notices
         MATCHES "${notices_work}/cut-short is not what the link's record makes now"
             "${notices_work}/cut-short does not hold /usr/share/[^ ]+ as it is"
         COMMAND ${SH} -c "size=$(wc -c <\"$1\") && head -c $((size / 2)) \"$1\" >\"$2\" && shift 2 && exec \"$@\"" sh
             ${BITWISE_NOTICES} ${notices_work}/cut-short ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS}
             -DOUTPUT=${notices_work}/cut-short -DCHECK=ON -P ${write_notices})
+    # The relink's last step, given a folder that is not there, or holds no
+    # piece: it took none of the pieces meant.
+    file(MAKE_DIRECTORY ${notices_work}/no-pieces)
+    foreach(case IN ITEMS "no-such-folder|which is not there" "no-pieces|which holds no piece")
+        string(REPLACE "|" ";" case "${case}")
+        list(GET case 0 folder)
+        list(GET case 1 says)
+        bitwise_check(relink-${folder} STATUS 1 LABELS notices
+            MATCHES "The relink was given the folder ${notices_work}/${folder}, ${says}"
+            COMMAND ${CMAKE_COMMAND} -DRECORD=${BITWISE_RECORD} -DFOLDER=${notices_work}/${folder}
+                -P ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake)
+    endforeach()
+    # The zip's text files, as they install: ASCII, or UTF-8 with a mark.
+    if(WIN32)
+        bitwise_check(zip-text STATUS 0 LABELS notices windows
+            MATCHES "Every Notepad shows them as written"
+            COMMAND ${CMAKE_COMMAND} "-DFILES=${PROJECT_BINARY_DIR}/README.txt|${PROJECT_BINARY_DIR}/LICENSE|${PROJECT_BINARY_DIR}/notices/THIRD-PARTY-NOTICES.txt"
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/text-encoding.cmake)
+    endif()
     if(WIN32)
         set(new_archive "mingw-w64-i686-dev [^ ]+: .*/libwinpthread\\.a, [0-9]+ of its members")
     elseif(BITWISE_LINKS_STATIC)
@@ -72,17 +96,21 @@ if(BITWISE_NOTICES_ARGUMENTS)
             MATCHES "the link against the shared libraries took [^ ]+\\.a, [0-9]+ of its members, of [^ ]+ [^ ]+, which is not one of the start files that ask nothing"
             COMMAND ${notices-takes_check} -P ${write_notices})
     endif()
-    # Without a package database: configure says so, in one line. Its make
-    # is this build's, not the link to it on that PATH, whose folder's path
-    # may hold a space that make's own recipes would part.
+    # Without a package database: configure says so, in one line, and the
+    # link still keeps its record, which a relink checks its pieces against.
+    # Its make is this build's, not the link to it on that PATH, whose
+    # folder's path may hold a space that make's own recipes would part.
     if(NOT CMAKE_CROSSCOMPILING)
+        set(no_dpkg ${harness}/no-dpkg-query)
         bitwise_check(no-dpkg-query STATUS 0 LABELS notices harness
-            MATCHES "-- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
+            MATCHES "-- bitwise: the link keeps its record, bitwise\\.trace -- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
+                "linked in ${no_dpkg} .*/main\\.cpp\\.o"
             COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/without.cmake --
-                ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
-                -B ${harness}/no-dpkg-query -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
-                -DCMAKE_BUILD_TYPE=Release
+                ${SH} -c [[dir=$1 && shift && "$0" --fresh -B "$dir" "$@" &&
+                    "$0" --build "$dir" --target bitwise && exec cat "$dir/bitwise.trace"]]
+                ${CMAKE_COMMAND} ${no_dpkg} -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
+                -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCMAKE_BUILD_TYPE=Release
                 -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
     endif()
 elseif(NOT BITWISE_LINKER_TRACE)
@@ -105,6 +133,7 @@ if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_ARGUMENTS)
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" -DRECORD=${BITWISE_RECORD}
             -DNOTICES=${BITWISE_NOTICES} -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH}
+            -DLAUNCH=${launch}
             "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
             -DEXPECTED=${CMAKE_CURRENT_BINARY_DIR}/expected.txt
             -P ${CMAKE_CURRENT_SOURCE_DIR}/relink.cmake)

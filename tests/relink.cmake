@@ -4,16 +4,20 @@
 # Relinks the program with changed pieces of glibc as THIRD-PARTY-NOTICES
 # says to (which must name the libc.a and crt1.o that the link took),
 # running the command it prints: in a copy of the source as the
-# source release holds it, below WORK, whose path has a space, with a
+# source release holds it, below WORK, whose path has a space. First with a
 # folder that holds a changed libc.a (one of the members the link took,
-# with a section added) and a changed crt1.o. The relinked link's record
-# must show that it took both from that folder, and no other libc.a, and
-# the relinked program must write the six lines, byte for byte:
+# with a section added) and a changed crt1.o:
+# the relinked link's record must show that it took both from that folder,
+# and no other libc.a; its configure must map the build folder out of the
+# debug information, below a space too; and the relinked program, started
+# with no terminal of the caller's to reach, must write the six lines, byte
+# for byte. Then with a folder that holds the changed crt1.o and the libc.a
+# under a misspelt name, which the command must refuse, naming that piece:
 #
 #   cmake -DSOURCE=<source folder> -DBUILD=<build folder> -DWORK=<scratch folder>
 #         -DRECORD=<the program's link record> -DNOTICES=<THIRD-PARTY-NOTICES>
-#         -DAR=<ar> -DOBJCOPY=<objcopy> -DSH=<sh> [-DEMULATOR=<emulator>]
-#         -DEXPECTED=<the six lines> -P relink.cmake
+#         -DAR=<ar> -DOBJCOPY=<objcopy> -DSH=<sh> -DLAUNCH=<tests' launch>
+#         [-DEMULATOR=<emulator>] -DEXPECTED=<the six lines> -P relink.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -95,14 +99,31 @@ foreach(step IN ITEMS extract change replace change-crt1)
     endif()
 endforeach()
 
-# The relink, run by the shell as a user would run it, with the folder.
-string(REPLACE "<folder>" "${folder}" command "${command}")
-message(STATUS "in ${tree}: ${command}")
-execute_process(COMMAND ${SH} -c "${command}" WORKING_DIRECTORY "${tree}"
-    OUTPUT_FILE "${WORK}/relink.log" ERROR_FILE "${WORK}/relink.log" RESULT_VARIABLE result)
+# The relink, run by the shell as a user would run it, with a folder, and
+# with no terminal to reach. Sets <result> to its exit status and <log> to
+# what it wrote.
+function(relink folder result log)
+    string(REPLACE "<folder>" "${folder}" run "${command}")
+    message(STATUS "in ${tree}: ${run}")
+    execute_process(COMMAND ${ARGN} ${SH} -c "${run}" WORKING_DIRECTORY "${tree}" INPUT_FILE /dev/null
+        OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
+    set(${result} "${status}" PARENT_SCOPE)
+    set(${log} "${out}" PARENT_SCOPE)
+endfunction()
+
+# The folder as it should be.
+relink("${folder}" result log)
 if(NOT result EQUAL 0)
-    file(READ "${WORK}/relink.log" log)
-    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES} failed (${result}) in ${tree}: ${command}")
+    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES} failed (${result}) in ${tree}:"
+        " ${command}")
+endif()
+
+# Below a folder with a space, the build folder is still mapped out of the
+# debug information.
+set(mapped "-- bitwise: debug information names the build folder as . (-fdebug-prefix-map)")
+string(FIND "${log}" "${mapped}\n" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "${log}\nThe relink's configure, in ${tree}, did not say: ${mapped}")
 endif()
 
 set(relinked_record "${tree}/build-relinked/bitwise.trace")
@@ -122,8 +143,11 @@ foreach(file IN LISTS files)
     endif()
 endforeach()
 
-execute_process(COMMAND ${EMULATOR} "${tree}/build-relinked/bitwise"
-    OUTPUT_FILE "${WORK}/stdout" RESULT_VARIABLE status)
+# Started in a session of its own, with no controlling terminal, no TERM and
+# no terminal for its input: it can reach none of the caller's.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TERM ${LAUNCH} --session ${EMULATOR}
+        "${tree}/build-relinked/bitwise"
+    INPUT_FILE /dev/null OUTPUT_FILE "${WORK}/stdout" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "The relinked program exited with status ${status}")
 endif()
@@ -133,4 +157,19 @@ if(differ)
     file(READ "${WORK}/stdout" written)
     message(FATAL_ERROR "The relinked program wrote, instead of the six lines of ${EXPECTED}:\n${written}")
 endif()
+# A folder whose libc.a has a misspelt name, which the link does not take:
+# the command must fail, and name it.
+set(misspelt "${WORK}/misspelt glibc")
+file(MAKE_DIRECTORY "${misspelt}")
+file(COPY_FILE "${folder}/crt1.o" "${misspelt}/crt1.o")
+file(COPY_FILE "${folder}/libc.a" "${misspelt}/lic.a")
+relink("${misspelt}" result log)
+string(FIND "${log}" " ${misspelt}/lic.a\n" named)
+string(FIND "${log}" " ${misspelt}/crt1.o\n" wrongly)
+if(result EQUAL 0 OR named EQUAL -1 OR NOT wrongly EQUAL -1)
+    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES}, given ${misspelt}, which holds a"
+        " libc.a misspelt as lic.a, ended with ${result}, and did not name that piece alone as not"
+        " taken: ${command}")
+endif()
 message(STATUS "relinked with ${folder}/libc.a(${member}) and ${folder}/crt1.o, changed: the six lines, byte for byte")
+message(STATUS "the relink, given a misspelt lic.a, failed, naming ${misspelt}/lic.a")
