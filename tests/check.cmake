@@ -7,13 +7,14 @@
 # this, and so does every check of CI's.
 #
 #   cmake -DSTATUS=<exit status> ["-DLINES=<line>;..." [-DEXACT=ON]] ["-DHOLDS=<text>;..."]
-#         ["-DMATCHES=<regex>;..."]
+#         ["-DMATCHES=<regex>;..."] ["-DSTDOUT=<line>;..."] ["-DSTDERR=<line>;..." | -DEMPTY_STDERR=ON]
 #         [-DWITHIN=<seconds>] [-DQUIET=ON] [-DQUOTED=ON] [-DTMPDIR=<folder>] [-DHOME=<folder>]
 #         [-DHELD=<path> -DSH=<sh> -DMKFIFO=<mkfifo>] [-DDETACHED=ON | -DKILL_LEFT=ON]
 #         -P check.cmake -- COMMAND...
 #
-# The command's standard output and standard error are taken together, and
-# the check fails on each of these that goes wrong:
+# The command's standard output and standard error are taken apart; its
+# output is the two together, standard output first. The check fails on
+# each of these that goes wrong:
 # STATUS: the exit status it must end with.
 # LINES: lines that must each be a whole line of the output, exactly (a
 #   carriage return that ends a line is not part of it).
@@ -22,6 +23,8 @@
 #   across lines.
 # MATCHES: regular expressions that the output, with every run of white
 #   space read as one space (CMake wraps its messages), must each match.
+# STDOUT, STDERR: lines that must each be a whole line of that stream alone.
+# EMPTY_STDERR=ON: nothing at all may come on standard error.
 # WITHIN: it must end within that many seconds (default 120).
 # QUIET=ON: the command and its output are shown only if the check fails.
 # QUOTED=ON: each argument of the command comes with a + before it, which is
@@ -40,6 +43,12 @@
 #   which a later check stops); the check kills what it finds, which with
 #   KILL_LEFT=ON is no fault (a test in a broken tree may leave what a
 #   sound one would not).
+#
+# A check whose own set-up breaks (its FIFO cannot be made, or its
+# command's program cannot be found) tested nothing: it stops with a
+# line that starts "ERROR: the check's set-up broke", where a check that
+# ran and failed says "The command above" and what went wrong. (A CMake
+# 3.25 script ends with status 1 either way: it can end with no other.)
 #
 # The command runs without what a caller's environment would add to the
 # configures, builds and installs it starts, which name their compiler,
@@ -67,6 +76,9 @@ endif()
 if(NOT WITHIN)
     set(WITHIN 120)
 endif()
+macro(set_up_broke why)
+    message(FATAL_ERROR "ERROR: the check's set-up broke, so it tested nothing: ${why}")
+endmacro()
 foreach(variable IN ITEMS TMPDIR HOME)
     if(${variable})
         file(REMOVE_RECURSE ${${variable}})
@@ -78,7 +90,18 @@ if(HELD)
     file(REMOVE ${HELD})
     execute_process(COMMAND ${MKFIFO} ${HELD} RESULT_VARIABLE made)
     if(NOT made EQUAL 0)
-        message(FATAL_ERROR "${MKFIFO} ${HELD} failed: ${made}")
+        set_up_broke("${MKFIFO} ${HELD} failed: ${made}")
+    endif()
+endif()
+list(GET command 0 program)
+if(IS_ABSOLUTE "${program}" OR program MATCHES "/")
+    if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+        set_up_broke("its program ${program} is not there")
+    endif()
+else()
+    find_program(found "${program}" NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
+    if(NOT found)
+        set_up_broke("its program ${program} is not on PATH")
     endif()
 endif()
 set(marks "$ENV{BITWISE_CHECK_MARKS}")
@@ -116,11 +139,16 @@ endif()
 list(JOIN command " " shown)
 string(TIMESTAMP started %s)
 execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null RESULT_VARIABLE result
-    OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT ${WITHIN})
+    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr TIMEOUT ${WITHIN})
 string(TIMESTAMP ended %s)
 set(ENV{BITWISE_CHECK_MARKS} "${marks}")
 math(EXPR took "${ended} - ${started}")
-set(shown "${shown}\n${output}-> ${result}, after ${took} s")
+set(output "${stdout}${stderr}")
+if(NOT stdout STREQUAL "" AND NOT stderr STREQUAL "")
+    set(shown "${shown}\n${stdout}-- and on standard error:\n${stderr}-> ${result}, after ${took} s")
+else()
+    set(shown "${shown}\n${output}-> ${result}, after ${took} s")
+endif()
 if(NOT QUIET)
     message("${shown}")
 endif()
@@ -144,6 +172,21 @@ if(EXACT)
     if(NOT whole STREQUAL wanted)
         string(APPEND failures "\n  its output is not exactly the lines wanted")
     endif()
+endif()
+set(STDOUT_name output)
+set(STDERR_name error)
+foreach(stream IN ITEMS STDOUT STDERR)
+    string(TOLOWER ${stream} variable)
+    string(REPLACE "\r\n" "\n" text "\n${${variable}}\n")
+    foreach(line IN LISTS ${stream})
+        string(FIND "${text}" "\n${line}\n" at)
+        if(at EQUAL -1)
+            string(APPEND failures "\n  its standard ${${stream}_name} has no line: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(EMPTY_STDERR AND NOT stderr STREQUAL "")
+    string(APPEND failures "\n  it wrote on standard error, where nothing should come")
 endif()
 foreach(part IN LISTS HOLDS)
     string(FIND "${output}" "${part}" at)

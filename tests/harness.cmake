@@ -137,6 +137,19 @@ bitwise_check(harness-check-lines STATUS 1 LABELS harness
     MATCHES "The command above its output has no line: c ?$"
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DLINES=a b;c" -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
         -- ${SH} -c "printf 'a b\\r\\nabc\\n'")
+# Standard output and standard error apart: "out" is no line of standard
+# error, "err" none of standard output, and anything on standard error
+# fails EMPTY_STDERR; so those three are the only faults.
+bitwise_check(harness-check-streams STATUS 1 LABELS harness
+    MATCHES "The command above its standard output has no line: err its standard error has no line: out it wrote on standard error, where nothing should come ?$"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DSTDOUT=out;err" "-DSTDERR=out;err" -DEMPTY_STDERR=ON
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c "echo out; echo err >&2")
+# A check whose program is not there has tested nothing: its set-up broke,
+# which it says as such, not as a failure of the command.
+bitwise_check(harness-check-set-up STATUS 1 LABELS harness
+    MATCHES "ERROR: the check's set-up broke, so it tested nothing: its program [^ ]*/no-such-program is not there"
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+        -- ${harness}/no-such-program)
 bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
     LINES "    it left in TMPDIR:" "      ${harness}/check-tmpdir/tmp/left"
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp

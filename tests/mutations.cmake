@@ -190,6 +190,12 @@ mutation(running-unseen TREE default TEST harness-check-running
 mutation(tmpdir-unseen TREE default TEST harness-check-tmpdir
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT tests/check.cmake [[string(APPEND failures "\n  it left in ${variable}:\n    ${left}")]] "")
+mutation(streams-taken-together TREE default TEST harness-check-streams
+    FAILS "its output does not match: The command above its standard output has no line: err"
+    EDIT tests/check.cmake "OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr" "OUTPUT_VARIABLE stdout ERROR_VARIABLE stdout")
+mutation(set-up-broke-unsaid TREE default TEST harness-check-set-up
+    FAILS "its output does not match: ERROR: the check's set-up broke"
+    EDIT tests/check.cmake [[set_up_broke("its program ${program} is not there")]] "")
 mutation(terminal-reached TREE default TEST harness-check-terminal
     FAILS "its output has no line: pane title: before"
     EDIT tests/check.cmake [[execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null]]

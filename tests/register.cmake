@@ -17,20 +17,23 @@ find_tool(MKFIFO mkfifo)
 
 # bitwise_check(<name> STATUS <exit status> [LINES <line>...] [MATCHES <regex>...]
 #               [WITHIN <seconds>] [TMPDIR <folder>] [HOME <folder>] [HELD <fifo>]
+#               [STDOUT <line>...] [STDERR <line>... | EMPTY_STDERR]
 #               [DETACHED] [LABELS <label>...] [ENVIRONMENT <VAR=value>...]
 #               COMMAND <command>...)
 # registers the test <name>: check.cmake runs the command and fails unless
 # it ends with that status, its output holds each line whole and matches
-# each regex, it ends within the bound (default 120 s, and CTest's timeout
+# each regex, its standard output and its standard error each hold their
+# own lines (and with EMPTY_STDERR, nothing comes on standard error), it ends within the bound (default 120 s, and CTest's timeout
 # a minute past it), it leaves nothing in TMPDIR or HOME and nothing
 # holding HELD, and, unless DETACHED, no process of its own running.
 function(bitwise_check name)
-    cmake_parse_arguments(PARSE_ARGV 1 check "DETACHED" "STATUS;WITHIN;TMPDIR;HOME;HELD"
-        "LINES;MATCHES;LABELS;ENVIRONMENT;COMMAND")
-    if(NOT DEFINED check_STATUS OR NOT check_COMMAND OR check_UNPARSED_ARGUMENTS)
+    cmake_parse_arguments(PARSE_ARGV 1 check "DETACHED;EMPTY_STDERR" "STATUS;WITHIN;TMPDIR;HOME;HELD"
+        "LINES;MATCHES;STDOUT;STDERR;LABELS;ENVIRONMENT;COMMAND")
+    if(NOT DEFINED check_STATUS OR NOT check_COMMAND OR check_UNPARSED_ARGUMENTS
+            OR (check_EMPTY_STDERR AND check_STDERR))
         message(FATAL_ERROR "bitwise_check(${name}): STATUS and COMMAND, and nothing else but"
-            " LINES, MATCHES, WITHIN, TMPDIR, HOME, HELD, DETACHED, LABELS and ENVIRONMENT:"
-            " ${check_UNPARSED_ARGUMENTS}")
+            " LINES, MATCHES, STDOUT, STDERR or EMPTY_STDERR, WITHIN, TMPDIR, HOME, HELD, DETACHED,"
+            " LABELS and ENVIRONMENT: ${check_UNPARSED_ARGUMENTS}")
     endif()
     if(NOT check_WITHIN)
         set(check_WITHIN 120)
@@ -44,9 +47,16 @@ function(bitwise_check name)
     if(check_HELD)
         list(APPEND options -DHELD=${check_HELD} -DSH=${SH} -DMKFIFO=${MKFIFO})
     endif()
-    if(check_DETACHED)
-        list(APPEND options -DDETACHED=ON)
-    endif()
+    foreach(option IN ITEMS DETACHED EMPTY_STDERR)
+        if(check_${option})
+            list(APPEND options -D${option}=ON)
+        endif()
+    endforeach()
+    foreach(stream IN ITEMS STDOUT STDERR)
+        if(check_${stream})
+            list(APPEND options "-D${stream}=${check_${stream}}")
+        endif()
+    endforeach()
     # A + before each argument (see QUOTED in check.cmake), and a ; in one
     # kept as it is: list(TRANSFORM) would split the argument there.
     string(ASCII 1 kept)
