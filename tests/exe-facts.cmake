@@ -99,7 +99,7 @@ foreach(table IN LISTS tables)
     list(TRANSFORM functions REPLACE "^[\t ][0-9]+[\t ]+([^\n]+)\n$" "\\1")
     set(imports_${dll} ${functions})
 endforeach()
-want_list("importing only Windows' own DLLs" "KERNEL32.dll;msvcrt.dll" "${dlls}")
+want_list("importing only KERNEL32.dll and msvcrt.dll" "KERNEL32.dll;msvcrt.dll" "${dlls}")
 set(kernel32
     CloseHandle CreateSemaphoreW DeleteCriticalSection EnterCriticalSection FormatMessageA
     FreeLibrary GetCurrentThreadId GetLastError GetModuleHandleA GetModuleHandleW GetProcAddress
@@ -176,8 +176,9 @@ function(want_attribute what element attribute value)
     if(NOT ${element}_count GREATER 0)
         set(failures "${failures}\n  without a manifest with ${what}: no ${element} in it" PARENT_SCOPE)
     elseif(NOT "${${element}.${attribute}}" STREQUAL "${value}")
-        set(failures "${failures}\n  without a manifest with ${what}: ${element} ${attribute}=\"${value}\","
-            " but \"${${element}.${attribute}}\"" PARENT_SCOPE)
+        string(APPEND failures "\n  without a manifest with ${what}: ${element} ${attribute}=\"${value}\","
+            " but \"${${element}.${attribute}}\"")
+        set(failures "${failures}" PARENT_SCOPE)
     endif()
 endfunction()
 foreach(element IN ITEMS assembly assemblyIdentity requestedExecutionLevel)
