@@ -33,10 +33,16 @@ mutation(title-to-stderr TREE default TEST terminal-stderr
     FAILS "FAIL: standard error differs"
     EDIT console_title.h "writev(tty, pieces.data()" "writev(STDERR_FILENO, pieces.data()")
 
+# The lines held back for speed: C++'s streams off C's, and '\n' for
+# std::endl. ('\n' alone does not show under wine, whose msvcrt.dll writes
+# out standard output's buffer at each putc of a line end; Windows' buffers
+# it in full.)
 mutation(wine-lines-held TREE windows TEST one-write-per-line
     FAILS "FAIL: standard output a file: the six lines were written in writes of 171 bytes, not one for each: 29, 28, 28, 29, 29, 28"
         "FAIL: standard output a pipe: the six lines were written in writes of 171 bytes"
-    EDIT main.cpp " << std::endl;" [[ << '\n';]])
+    EDIT main.cpp " << std::endl;" [[ << '\n';]]
+    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    std::ios_base::sync_with_stdio(false);
+    SetConsoleTitleA("example.com");]])
 
 # The harness.
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
