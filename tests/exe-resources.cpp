@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Text of Windows', as UTF-8.
 std::string utf8(const wchar_t *text, int length)
@@ -65,8 +66,9 @@ void version(const wchar_t *file, int names, wchar_t **name)
     UINT length = 0;
     if (VerQueryValueW(data.data(), L"\\", &found, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
         const auto *fixed = static_cast<const VS_FIXEDFILEINFO *>(found);
-        std::printf("fixed: signature %08lx, structure %s, file %s, product %s, flags %lx of mask %lx,"
-                    " os %lx, type %lx, subtype %lx, date %lx %lx\n",
+        std::printf(
+            "fixed: signature %08lx, structure %s, file %s, product %s, flags %lx of mask %lx,"
+            " os %lx, type %lx, subtype %lx, date %lx %lx\n",
             fixed->dwSignature, numbers(fixed->dwStrucVersion).c_str(),
             (numbers(fixed->dwFileVersionMS) + "." + numbers(fixed->dwFileVersionLS)).c_str(),
             (numbers(fixed->dwProductVersionMS) + "." + numbers(fixed->dwProductVersionLS)).c_str(),
@@ -77,25 +79,27 @@ void version(const wchar_t *file, int names, wchar_t **name)
     }
 
     // Each pair is a language and a code page, one WORD each.
-    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", &found, &length)
-        || length < 2 * sizeof(WORD)) {
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", &found, &length) ||
+        length < 2 * sizeof(WORD)) {
         std::printf("translation: none\n");
         return;
     }
     const auto *pairs = static_cast<const WORD *>(found);
     std::size_t count = length / (2 * sizeof(WORD));
     for (std::size_t pair = 0; pair < count; ++pair) {
-        std::printf("translation: %04x %04x\n", unsigned{pairs[2 * pair]}, unsigned{pairs[2 * pair + 1]});
+        std::printf("translation: %04x %04x\n", unsigned{pairs[2 * pair]},
+                    unsigned{pairs[2 * pair + 1]});
     }
     for (std::size_t pair = 0; pair < count; ++pair) {
         wchar_t table[9];
-        std::swprintf(table, 9, L"%04x%04x", unsigned{pairs[2 * pair]}, unsigned{pairs[2 * pair + 1]});
+        std::swprintf(table, 9, L"%04x%04x", unsigned{pairs[2 * pair]},
+                      unsigned{pairs[2 * pair + 1]});
         for (int at = 0; at < names; ++at) {
             std::wstring path = std::wstring(L"\\StringFileInfo\\") + table + L"\\" + name[at];
             std::string shown = utf8(table) + " " + utf8(name[at]) + ":";
             if (VerQueryValueW(data.data(), path.c_str(), &found, &length) && found) {
-                // The length counts the characters with the closing NUL
-                // (or without it, in some of Windows' versions).
+                // The value ends at its NUL or after the length given,
+                // whichever comes first.
                 const auto *value = static_cast<const wchar_t *>(found);
                 int characters = 0;
                 while (static_cast<UINT>(characters) < length && value[characters] != L'\0') {
@@ -142,11 +146,11 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "usage: exe-resources <file> <name>...\n");
         return 2;
     }
-    HMODULE module
-        = LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) {
         std::fprintf(stderr, "exe-resources: cannot read %s: error %lu\n", utf8(argv[1]).c_str(),
-            GetLastError());
+                     GetLastError());
         return 1;
     }
     version(argv[1], argc - 2, argv + 2);
