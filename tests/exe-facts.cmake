@@ -89,14 +89,14 @@ want("without a time in its header, so that the same sources make the same .exe"
 # The imports, DLL by DLL, each function by its name (a hint, the number
 # beside it, is the import library's and changes with it).
 set(dlls "")
-string(REGEX MATCHALL "\n\tDLL Name: [^\n]+\n[^\n]*\n([\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[A-Za-z0-9_@]+\n)*"
+string(REGEX MATCHALL "\n\tDLL Name: [^\n]+\n[^\n]*\n([\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[^\n]+\n)*"
     tables "${dump}")
 foreach(table IN LISTS tables)
     string(REGEX MATCH "DLL Name: ([^\n]+)" dll "${table}")
     set(dll ${CMAKE_MATCH_1})
     list(APPEND dlls ${dll})
-    string(REGEX MATCHALL "[\t ][0-9]+[\t ]+[A-Za-z0-9_@]+\n" functions "${table}")
-    list(TRANSFORM functions REPLACE "^[\t ][0-9]+[\t ]+([^\n]+)\n$" "\\1")
+    string(REGEX MATCHALL "\n[\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[^\n]+" functions "${table}")
+    list(TRANSFORM functions REPLACE "^\n[\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+" "")
     set(imports_${dll} ${functions})
 endforeach()
 want_list("importing only KERNEL32.dll and msvcrt.dll" "KERNEL32.dll;msvcrt.dll" "${dlls}")
@@ -114,9 +114,9 @@ want_list("importing from KERNEL32.dll just what a link with Debian 12's MinGW-w
 set(names Comments CompanyName FileDescription FileVersion InternalName LegalCopyright
     LegalTrademarks OriginalFilename PrivateBuild ProductName ProductVersion SpecialBuild)
 execute_process(COMMAND ${EMULATOR} ${PROBE} ${name} ${names} WORKING_DIRECTORY ${SHIPPED}
-    OUTPUT_VARIABLE probed ERROR_VARIABLE probed RESULT_VARIABLE result)
+    OUTPUT_VARIABLE probed ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${probed}\n${EMULATOR} ${PROBE} ${name} failed: ${result}")
+    message(FATAL_ERROR "${probed}${errors}\n${EMULATOR} ${PROBE} ${name} failed: ${result}")
 endif()
 # The probe gives the version's lines first, then the manifest's.
 string(REPLACE "\r\n" "\n" probed "${probed}")
