@@ -52,6 +52,17 @@ mutation(lines-in-one-write TREE default TEST one-write-per-line
         "FAIL: standard output a pipe: the trace of its writes to standard output differs"
     EDIT main.cpp "<< std::endl;" "<< '\\n';")
 
+# The lines held back for speed: C++'s streams off C's, and '\n' for
+# std::endl. ('\n' alone does not show under wine, whose msvcrt.dll writes
+# out standard output's buffer at each putc of a line end; Windows' buffers
+# it in full.)
+mutation(wine-lines-held TREE windows TEST one-write-per-line
+    FAILS "FAIL: standard output a file: the six lines were written in writes of 171 bytes, not one for each: 29, 28, 28, 29, 29, 28"
+        "FAIL: standard output a pipe: the six lines were written in writes of 171 bytes"
+    EDIT main.cpp " << std::endl;" [[ << '\n';]]
+    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    std::ios_base::sync_with_stdio(false);
+    SetConsoleTitleA("example.com");]])
+
 # The harness.
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
     FAILS "it ended with \"1\", not with exit status 2"
@@ -86,6 +97,32 @@ mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
 mutation(exe-time-of-link TREE windows TEST exe-facts
     FAILS "bitwise\\.exe has a time in its header as linked"
     EDIT cmake/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")
+# The .exe as Windows reads it: a version whose strings its translation
+# does not find, strings and Windows versions that drift from what the test
+# writes out, an identity Windows refuses, and imports nobody decided on.
+mutation(exe-version-untranslated TREE windows TEST exe-facts
+    FAILS "without the version that Windows should read: .* found: .* translation: 0409 04e4 040904e4 Comments: none"
+    EDIT windows/bitwise.rc.in [[VALUE "Translation", 0x409, 1200]] [[VALUE "Translation", 0x409, 1252]])
+mutation(exe-copyright-drift TREE windows TEST exe-facts
+    FAILS "without the version that Windows should read: .* found: .* 040904b0 LegalCopyright: \"Copyright \\(c\\) 2026 The bitwise authors\""
+    EDIT windows/bitwise.rc.in "; MIT License" "")
+mutation(exe-manifest-version-three TREE windows TEST exe-facts
+    FAILS "without a manifest with an identity in the form Windows requires: version=\"1\\.0\\.0\" is not four numbers"
+    EDIT windows/bitwise.exe.manifest.in [[version="@PROJECT_VERSION@.0"]] [[version="@PROJECT_VERSION@"]])
+mutation(exe-manifest-amd64 TREE windows TEST exe-facts
+    FAILS "without a manifest with an identity for this processor: assemblyIdentity processorArchitecture=\"x86\", but \"amd64\""
+    EDIT windows/bitwise.exe.manifest.in [[processorArchitecture="x86"]] [[processorArchitecture="amd64"]])
+mutation(exe-manifest-windows-10-dropped TREE windows TEST exe-facts
+    FAILS "not supporting Windows 7 to 11 in its manifest: wanted, not found: {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} found, not wanted: found:"
+    EDIT windows/bitwise.exe.manifest.in [[<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>]] "")
+mutation(exe-kernel32-import-new TREE windows TEST exe-facts
+    FAILS "not importing from KERNEL32\\.dll just what .* wanted, not found: found, not wanted: GetConsoleCP found:"
+    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    SetConsoleTitleA("example.com");
+    (void)GetConsoleCP();]])
+mutation(exe-dll-import-new TREE windows TEST exe-facts
+    FAILS "not importing only KERNEL32\\.dll and msvcrt\\.dll: wanted, not found: found, not wanted: USER32\\.dll"
+    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    SetConsoleTitleA("example.com");
+    (void)MessageBeep(0);]])
 
 # The same bytes.
 mutation(date-compiled-in TREE default TEST reproducible

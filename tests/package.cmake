@@ -74,12 +74,17 @@ bitwise_check(documents STATUS 0
         -P ${CMAKE_CURRENT_SOURCE_DIR}/documents.cmake)
 
 if(WIN32)
-    bitwise_check(exe-facts STATUS 0
+    # What Windows reads of the .exe's resources, through its own API.
+    add_executable(exe-resources exe-resources.cpp)
+    target_compile_options(exe-resources PRIVATE ${BITWISE_WARNINGS} -municode)
+    target_link_options(exe-resources PRIVATE -municode -static)
+    target_link_libraries(exe-resources PRIVATE version)
+    bitwise_check(exe-facts STATUS 0 ${wine}
         MATCHES "bitwise\\.exe: PE32, console, stripped, no time in its header as linked or stripped"
         LABELS package windows
-        COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DWINDRES=${CMAKE_RC_COMPILER}
-            -DBUILD=${PROJECT_BINARY_DIR} -DEXE=$<TARGET_FILE:bitwise>
-            -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped -DVERSION=${PROJECT_VERSION}
-            -DWINDOWS=${PROJECT_SOURCE_DIR}/windows
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/exe-facts.cmake)
+        COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+            -DPROBE=$<TARGET_FILE:exe-resources> -DBUILD=${PROJECT_BINARY_DIR}
+            -DEXE=$<TARGET_FILE:bitwise> -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped
+            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/exe-facts.cmake)
+    set_tests_properties(exe-facts PROPERTIES FIXTURES_REQUIRED wine)
 endif()
