@@ -130,3 +130,26 @@ foreach(case IN LISTS run_cases)
         set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED wine)
     endif()
 endforeach()
+
+if(WIN32)
+    # Each line in a write of its own, under wine: wine writes through a
+    # copy of the descriptor, which wine-writes.cmake finds. Wine's own
+    # msvcrt.dll writes out standard output's buffer at each putc of a line
+    # end, where Windows' buffers it in full, so a '\n' that took the place
+    # of std::endl would not show here; lines held back otherwise, as by
+    # C++'s streams taken off C's, do.
+    if(NOT strace_refused)
+        bitwise_check(one-write-per-line STATUS 0 ${wine} LABELS program windows
+            LINES "ok: standard output a file: each line in a write of its own"
+                "ok: standard output a pipe: each line in a write of its own"
+            COMMAND ${CMAKE_COMMAND} -DSTRACE=${STRACE} -DLAUNCH=${launch} -DSH=${SH}
+                -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DEXE=$<TARGET_FILE:bitwise>
+                -DEXPECTED=${CMAKE_CURRENT_BINARY_DIR}/expected.txt
+                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/one-write-per-line
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/wine-writes.cmake)
+        set_tests_properties(one-write-per-line PROPERTIES FIXTURES_REQUIRED wine)
+    else()
+        add_missing_tool_test("${strace_refused}" "the test one-write-per-line"
+            LABELS program windows TESTS one-write-per-line)
+    endif()
+endif()
