@@ -610,7 +610,10 @@ if(CHECK STREQUAL "notices")
     endif()
 
     foreach(file IN LISTS published)
-        file(SHA256 ${RELEASE}/${file} sum_${file})
+        set(sum_${file} "(not in the release)")
+        if(EXISTS ${RELEASE}/${file})
+            file(SHA256 ${RELEASE}/${file} sum_${file})
+        endif()
     endforeach()
     cached(compiler linux CMAKE_CXX_COMPILER)
     execute_process(COMMAND ${compiler} -print-file-name=libc.a OUTPUT_VARIABLE libc
