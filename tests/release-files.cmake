@@ -44,6 +44,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
 bitwise_clear_environment()
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/commit-time.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/reproducible-tar.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/packages.cmake)
 
 foreach(variable IN ITEMS CHECK RELEASE SOURCE VERSION PROCESSOR EXPECTED SCRATCH)
     if(NOT DEFINED ${variable})
@@ -132,6 +133,18 @@ function(package_version variable package)
         OUTPUT_VARIABLE version ERROR_QUIET)
     set(${variable} "${version}" PARENT_SCOPE)
 endfunction()
+# The C library that the Linux package links, as libc (its libc.a, of the
+# release's linux build's compiler), and its package, as libc_package and
+# libc_version.
+macro(linked_libc)
+    cached(compiler linux CMAKE_CXX_COMPILER)
+    execute_process(COMMAND ${compiler} -print-file-name=libc.a OUTPUT_VARIABLE libc
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH ${libc} libc)
+    bitwise_packages(libc_package ${DPKG_QUERY} ${libc})
+    string(REGEX REPLACE " .*" "" libc_package "${libc_package}")
+    package_version(libc_version "${libc_package}")
+endmacro()
 # Text with each line ended by CR LF, as the zip's text files are.
 function(crlf variable text)
     string(REPLACE "\r\n" "\n" text "${text}")
@@ -360,13 +373,7 @@ if(CHECK STREQUAL "files")
     # What BUILDINFO says made the bytes: the commit, its time, and the C
     # libraries linked, whose source ships beside the Linux package and must
     # be of the version of the one the Linux package links.
-    cached(compiler linux CMAKE_CXX_COMPILER)
-    execute_process(COMMAND ${compiler} -print-file-name=libc.a OUTPUT_VARIABLE libc
-        OUTPUT_STRIP_TRAILING_WHITESPACE)
-    file(REAL_PATH ${libc} libc)
-    execute_process(COMMAND ${DPKG_QUERY} -S ${libc} OUTPUT_VARIABLE libc_package ERROR_QUIET)
-    string(REGEX REPLACE "[:,].*" "" libc_package "${libc_package}")
-    package_version(libc_version "${libc_package}")
+    linked_libc()
     package_version(glibc_source glibc-source)
     package_version(mingw mingw-w64-i686-dev)
     if(NOT glibc_source STREQUAL libc_version)
@@ -615,13 +622,7 @@ if(CHECK STREQUAL "notices")
             file(SHA256 ${RELEASE}/${file} sum_${file})
         endif()
     endforeach()
-    cached(compiler linux CMAKE_CXX_COMPILER)
-    execute_process(COMMAND ${compiler} -print-file-name=libc.a OUTPUT_VARIABLE libc
-        OUTPUT_STRIP_TRAILING_WHITESPACE)
-    file(REAL_PATH ${libc} libc)
-    execute_process(COMMAND ${DPKG_QUERY} -S ${libc} OUTPUT_VARIABLE libc_package ERROR_QUIET)
-    string(REGEX REPLACE "[:,].*" "" libc_package "${libc_package}")
-    package_version(libc_version "${libc_package}")
+    linked_libc()
     package_version(mingw mingw-w64-i686-dev)
     package_version(mingw_gcc g++-mingw-w64-i686-win32)
     # ---- What the notices must say, phrase by phrase (each as written, within
