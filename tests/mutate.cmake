@@ -192,7 +192,7 @@ function(mutation row)
 
     # Undoes every edit, the commit and the RUN, even after a failure.
     macro(undo)
-        foreach(edit RANGE 1 ${row_EDITS})
+        foreach(edit RANGE ${row_EDITS})
             if(DEFINED original_${edit})
                 file(WRITE ${edit_${edit}} "${original_${edit}}")
             endif()
@@ -217,7 +217,10 @@ function(mutation row)
         message(FATAL_ERROR "${row}: ${why}")
     endmacro()
 
-    foreach(edit RANGE 1 ${row_EDITS})
+    foreach(edit RANGE ${row_EDITS})
+        if(edit EQUAL 0)
+            continue() # the EDITs count from 1
+        endif()
         file(GLOB file ${copy}/${row_EDIT${edit}_FILE})
         if(NOT file MATCHES "^[^;]+$")
             fail("${row_EDIT${edit}_FILE} names not one file in ${copy}, but: ${file}")

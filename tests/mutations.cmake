@@ -125,7 +125,7 @@ mutation(package-unstripped TREE release TEST release-programs COMMIT
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
     EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
 mutation(release-file-unlisted TREE release TEST release-files COMMIT
-    FAILS "SHA256SUMS has no line \"[0-9a-f]+  [^ ]+-glibc-source\\.tar\": the sum of"
+    FAILS "SHA256SUMS has no line \"[0-9a-f]+ [^ ]+-glibc-source\\.tar\": the sum of"
         "BUILDINFO's Checksums-Sha256 has no line \" [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar\""
     EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
         [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])

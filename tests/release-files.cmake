@@ -726,7 +726,7 @@ if(CHECK STREQUAL "same-bytes")
     set(elsewhere ${CMAKE_COMMAND} -E env TZ=<+14>-14 ${FAKETIME} -f +366d
         ${SH} -c "umask 077 && exec \"$0\" \"$@\"")
     untar(${RELEASE}/${source_tarball} ${here}/source)
-    must(${CMAKE_COMMAND} -E env TZ=UTC0 touch -h -d "2001-02-03 04:05:06" ${here}/source/${name})
+    must(find ${here}/source/${name} -exec touch -h -d "2001-02-03 04:05:06" {} +)
     must(chmod -R go-rwx ${here}/source/${name})
     must(${elsewhere} ${CMAKE_COMMAND} -DCHECK=pack-source -DSCRATCH=${SCRATCH} -DRELEASE=${RELEASE}
         -DSOURCE=${SOURCE} -DVERSION=${VERSION} -DPROCESSOR=${PROCESSOR} -DEXPECTED=${EXPECTED}
@@ -880,8 +880,9 @@ if(CHECK STREQUAL "compare")
             endif()
         endif()
         if(NOT out_RESULT EQUAL status OR NOT holds)
-            set(failures "${failures}\n  compare-releases.cmake, ${what}, ended with"
-                " ${out_RESULT}, not ${status}, or did not say \"${ARGN}\":\n${out}" PARENT_SCOPE)
+            string(CONCAT failures "${failures}\n  compare-releases.cmake, ${what}, ended with"
+                " ${out_RESULT}, not ${status}, or did not say \"${ARGN}\":\n${out}")
+            set(failures "${failures}" PARENT_SCOPE)
         endif()
     endfunction()
     compare("of a copy of the release" 0)
