@@ -136,8 +136,9 @@ mutation(zip-without-program TREE release TEST release-zip-readme
 mutation(gzip-names-file TREE release TEST release-same-bytes
     FAILS "[^ ]+\\.tar\\.gz: its gzip header names a file" "[^ ]+\\.tar\\.gz: its gzip header records a time"
     SAVE build/release-checks/tests/release
-    RUN sh -c [[cd build/release-checks/tests/release &&
-        for f in *.tar.gz; do gzip -d "$f" && gzip -9 "${f%.gz}" || exit; done]])
+    RUN sh -c [[cd build/release-checks/tests/release && for f in *.tar.gz
+        do gzip -d "$f" && gzip -9 "$(basename "$f" .gz)" || exit
+        done]])
 mutation(package-dated-by-install TREE release TEST release-same-bytes
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz, packed again a year later, in another time zone and with umask 077, is not the same bytes"
     EDIT build/release-checks/tests/release-work/bitwise-*/cmake/reproducible-tar.cmake
