@@ -4,9 +4,10 @@
 # The release, in one command, from a git checkout or from the extracted
 # source release:
 #
-#   cmake -P cmake/release.cmake
+#   cmake [-DRELEASE_DIR=<folder>] -P cmake/release.cmake
 #
-# writes build/release/ afresh, and nothing else there:
+# writes build/release/ afresh (or the folder that RELEASE_DIR names, with
+# its scratch work in <folder>-work beside it), and nothing else there:
 #   bitwise-<version>.tar.gz                 the source: the commit's tracked files
 #   bitwise-<version>-win32.zip              the Windows package
 #   bitwise-<version>-linux-<processor>.tar.gz  the Linux package, linked statically
@@ -43,8 +44,28 @@
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
-set(out ${source}/build/release)
-set(work ${source}/build/release-work)
+# Where it writes: build/release of the source folder, or RELEASE_DIR (a
+# relative one from the current folder), with the work beside it. Each is
+# emptied first, so neither may hold the source; and neither may be in the
+# source but below build/, where a release from the extracted source
+# release would pack it into the source tarball.
+if(DEFINED RELEASE_DIR)
+    get_filename_component(out "${RELEASE_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+else()
+    set(out ${source}/build/release)
+endif()
+set(work ${out}-work)
+set(build_folder ${source}/build)
+foreach(folder IN ITEMS ${out} ${work})
+    cmake_path(IS_PREFIX folder "${source}" NORMALIZE holds_source)
+    cmake_path(IS_PREFIX source "${folder}" NORMALIZE in_source)
+    cmake_path(IS_PREFIX build_folder "${folder}" NORMALIZE in_build)
+    if(holds_source OR (in_source AND (NOT in_build OR folder PATH_EQUAL build_folder)))
+        message(FATAL_ERROR "The release empties ${folder} first, which holds the source or is"
+            " in it but not below ${build_folder}: give RELEASE_DIR a folder below build/ or"
+            " outside the source.")
+    endif()
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/commit-time.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
@@ -69,15 +90,18 @@ bitwise_clear_environment(release)
 function(bitwise_trial_link prefix compiler)
     set(trial ${work}-trial-${prefix})
     file(REMOVE_RECURSE ${trial})
+    # The topmost folder made for the trial alone, which goes after it.
+    set(made ${trial})
+    get_filename_component(up ${trial} DIRECTORY)
+    while(NOT EXISTS ${up})
+        set(made ${up})
+        get_filename_component(up ${up} DIRECTORY)
+    endwhile()
     file(MAKE_DIRECTORY ${trial})
     execute_process(COMMAND ${compiler} -std=c++20 -static ${source}/main.cpp -o ${trial}/bitwise
             -Wl,--trace
         WORKING_DIRECTORY ${trial} OUTPUT_VARIABLE trace ERROR_VARIABLE said RESULT_VARIABLE result)
-    file(REMOVE_RECURSE ${trial})
-    file(GLOB left ${source}/build/*)
-    if(NOT left)
-        file(REMOVE_RECURSE ${source}/build) # made for the trial alone
-    endif()
+    file(REMOVE_RECURSE ${made})
     set(failed "")
     if(NOT result EQUAL 0)
         string(REGEX MATCH "[^\n]*error[^\n]*" failed "${said}")

@@ -15,14 +15,28 @@
 #
 # The table's rows read:
 #
-#   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...])
+#   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
+#                 [SETUP <test> [KEEP <folder>...]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
-#            EDIT <file> <text> <replacement> [EDIT <file> <text> <replacement>]...)
+#            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
+#            [COMMIT])
 #
 # A CONFIGURE argument may name the copy's folder as @SOURCE@. Each EDIT
-# replaces every <text> in <file> (below the copy's top), which must hold
-# it; FAILS are regular expressions that the failing test's output, with
-# every run of white space read as one space, must each match.
+# replaces every <text> in <file> (below the copy's top; a * in its path
+# may stand for any part of one name, and the path must then name one
+# file), which must hold it; FAILS are regular expressions that the failing
+# test's output, with every run of white space read as one space, must each
+# match.
+#
+# SETUP names a test that makes what a fixture of the same name gives the
+# others, which the tree runs once, after its build; its rows then run
+# their test on what it made, without it. A row that breaks what SETUP
+# makes names the paths below the copy it changes (SAVE), which are put
+# back after it, and the command that breaks them (RUN, in the copy's top).
+# A row whose break SETUP's test must see (the release packs the committed
+# tree) COMMITs its edits in the copy, and runs its test with that fixture
+# made afresh; the tree's KEEP folders, which SETUP made, are kept aside
+# meanwhile, and put back once the edits are undone and the commit dropped.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -33,6 +47,10 @@ cmake_minimum_required(VERSION 3.25)
 # text stays in it.
 macro(read_row keywords)
     set(row_EDITS 0)
+    set(keyword "")
+    foreach(keyword IN LISTS keywords)
+        unset(row_${keyword})
+    endforeach()
     set(keyword "")
     set(edit_parts FILE TEXT REPLACEMENT)
     set(row_keywords "${keywords}")
@@ -67,15 +85,15 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(mutate ${CMAKE_COMMAND} -DSCRATCH=${mutations} -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
         -DSOURCE=${PROJECT_SOURCE_DIR})
     function(mutation_tree tree)
-        bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 600 LABELS mutations
+        bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 1800 LABELS mutations
             COMMAND ${mutate} -DACTION=tree -DTREE=${tree}
                 -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
         set_tests_properties(mutations-tree-${tree} PROPERTIES FIXTURES_SETUP mutations-${tree}
             RESOURCE_LOCK mutations-${tree})
     endfunction()
     function(mutation row)
-        read_row("TREE;TEST;FAILS")
-        bitwise_check(mutation-${row} STATUS 0 WITHIN 900 LABELS mutations
+        read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
+        bitwise_check(mutation-${row} STATUS 0 WITHIN 1800 LABELS mutations
             LINES "-- ${row}: ${row_TEST} failed, and passes again once the break is undone"
             COMMAND ${mutate} -DACTION=row -DROW=${row} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
         set_tests_properties(mutation-${row} PROPERTIES FIXTURES_REQUIRED mutations-${row_TREE}
@@ -100,8 +118,10 @@ function(run step)
 endfunction()
 
 function(mutation_tree tree)
-    read_row("PRESET;CONFIGURE")
+    read_row("PRESET;CONFIGURE;SETUP;KEEP")
     set(${tree}_PRESET ${row_PRESET} PARENT_SCOPE)
+    set(${tree}_SETUP "${row_SETUP}" PARENT_SCOPE)
+    set(${tree}_KEEP "${row_KEEP}" PARENT_SCOPE)
     if(NOT ACTION STREQUAL "tree" OR NOT tree STREQUAL TREE)
         return()
     endif()
@@ -121,6 +141,13 @@ function(mutation_tree tree)
     if(step_failed)
         message(FATAL_ERROR "${step_output}\nThe copy in ${copy} did not build (above)")
     endif()
+    if(row_SETUP)
+        run(setup ${CMAKE_CTEST_COMMAND} --test-dir ${copy}/build/${row_PRESET} -R "^${row_SETUP}$"
+            --no-tests=error --output-on-failure)
+        if(step_failed)
+            message(FATAL_ERROR "${step_output}\nIn the copy in ${copy}, ${row_SETUP} failed (above)")
+        endif()
+    endif()
     message(STATUS "${tree}: ${copy}, configured with the preset ${row_PRESET} and built")
 endfunction()
 
@@ -129,35 +156,82 @@ function(mutation row)
         return()
     endif()
     set(found TRUE PARENT_SCOPE)
-    read_row("TREE;TEST;FAILS")
+    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
     set(copy ${SCRATCH}/${row_TREE})
     set(preset ${${row_TREE}_PRESET})
+    set(setup "${${row_TREE}_SETUP}")
     if(NOT EXISTS ${copy}/build/${preset}/CMakeCache.txt)
         message(FATAL_ERROR "No tree ${row_TREE} in ${copy}: mutations-tree-${row_TREE} makes it")
     endif()
     set(test ${CMAKE_CTEST_COMMAND} --test-dir ${copy}/build/${preset} -R "^${row_TEST}$"
         --no-tests=error --output-on-failure)
+    # On what the tree's SETUP made; for a row that commits, with it made afresh.
+    set(broken_test ${test})
+    if(setup)
+        list(APPEND test -FS "^${setup}$")
+        if(NOT DEFINED row_COMMIT)
+            set(broken_test ${test})
+        endif()
+    endif()
+    set(kept "")
+    if(DEFINED row_COMMIT)
+        find_program(GIT git REQUIRED)
+        if(NOT IS_DIRECTORY ${copy}/.git)
+            message(FATAL_ERROR "${row}: ${copy}/.git is not a repository of the copy's own, to commit in")
+        endif()
+        execute_process(COMMAND ${GIT} -C ${copy} rev-parse --verify HEAD OUTPUT_VARIABLE head
+            OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        foreach(folder IN LISTS ${row_TREE}_KEEP)
+            file(REMOVE_RECURSE ${copy}/${folder}.kept)
+            if(EXISTS ${copy}/${folder})
+                file(RENAME ${copy}/${folder} ${copy}/${folder}.kept)
+                list(APPEND kept ${folder})
+            endif()
+        endforeach()
+    endif()
 
-    # Undoes every edit, even after a failure: last first, so that a file
-    # edited twice ends as it was before its first edit.
+    # Undoes every edit, the commit and the RUN, even after a failure.
+    # Last edit first, so that a file edited twice ends as it was before
+    # its first edit.
     macro(undo)
         set(edits "")
-        foreach(edit RANGE 1 ${row_EDITS})
+        foreach(edit RANGE ${row_EDITS})
             list(PREPEND edits ${edit})
         endforeach()
         foreach(edit IN LISTS edits)
             if(DEFINED original_${edit})
-                file(WRITE ${copy}/${row_EDIT${edit}_FILE} "${original_${edit}}")
+                file(WRITE ${edit_${edit}} "${original_${edit}}")
             endif()
         endforeach()
+        if(DEFINED row_COMMIT)
+            execute_process(COMMAND ${GIT} -C ${copy} reset -q --mixed ${head} COMMAND_ERROR_IS_FATAL ANY)
+        endif()
+        foreach(path IN LISTS row_SAVE)
+            if(EXISTS ${copy}/${path}.saved)
+                file(REMOVE_RECURSE ${copy}/${path})
+                file(RENAME ${copy}/${path}.saved ${copy}/${path})
+            endif()
+        endforeach()
+        foreach(folder IN LISTS kept)
+            file(REMOVE_RECURSE ${copy}/${folder})
+            file(RENAME ${copy}/${folder}.kept ${copy}/${folder})
+        endforeach()
+        set(kept "")
     endmacro()
     macro(fail why)
         undo()
         message(FATAL_ERROR "${row}: ${why}")
     endmacro()
 
-    foreach(edit RANGE 1 ${row_EDITS})
-        set(file ${copy}/${row_EDIT${edit}_FILE})
+    foreach(edit RANGE ${row_EDITS})
+        if(edit EQUAL 0)
+            continue() # the EDITs count from 1
+        endif()
+        file(GLOB file ${copy}/${row_EDIT${edit}_FILE})
+        if(NOT file MATCHES "^[^;]+$")
+            fail("${row_EDIT${edit}_FILE} names not one file in ${copy}, but: ${file}")
+        endif()
+        set(edit_${edit} ${file})
         file(READ ${file} text)
         string(FIND "${text}" "${row_EDIT${edit}_TEXT}" at)
         if(at EQUAL -1)
@@ -167,13 +241,30 @@ function(mutation row)
         string(REPLACE "${row_EDIT${edit}_TEXT}" "${row_EDIT${edit}_REPLACEMENT}" text "${text}")
         file(WRITE ${file} "${text}")
     endforeach()
+    foreach(path IN LISTS row_SAVE)
+        file(REMOVE_RECURSE ${copy}/${path}.saved)
+        execute_process(COMMAND cp -a ${copy}/${path} ${copy}/${path}.saved COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    if(row_RUN)
+        run(break ${row_RUN})
+        if(step_failed)
+            fail("${step_output}\nits RUN failed (above)")
+        endif()
+    endif()
+    if(DEFINED row_COMMIT)
+        run(commit ${GIT} -c user.name=mutation -c user.email=mutation@bitwise.invalid
+            -c commit.gpgSign=false commit -q -a --no-verify -m "mutation ${row}")
+        if(step_failed)
+            fail("${step_output}\nits edits could not be committed (above)")
+        endif()
+    endif()
     run(build ${CMAKE_COMMAND} --build --preset ${preset})
     if(step_failed)
         fail("${step_output}\nthe broken copy did not build (above)")
     endif()
     # The test fails (ctest's status 8), saying what the row says.
     run(test ${CMAKE_COMMAND} -DSTATUS=8 "-DMATCHES=${row_FAILS}" -DKILL_LEFT=ON -P ${CHECK}
-        -- ${test})
+        -- ${broken_test})
     message("${step_output}")
     if(step_failed)
         fail("the break escaped ${row_TEST}, or it failed for another reason (above)")

@@ -9,9 +9,13 @@
 # cmake --workflow --preset mutations). A new check gets its row here,
 # once it has been seen to fail for the reason it names.
 #
-#   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...])
+#   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
+#                 [SETUP <test> [KEEP <folder>...]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
-#            EDIT <file> <text> <replacement> [EDIT ...])
+#            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
+#            [COMMIT])
+#
+# (mutate.cmake says what SETUP, KEEP, SAVE, RUN and COMMIT do.)
 
 mutation_tree(default PRESET default)
 mutation_tree(windows PRESET windows)
@@ -212,6 +216,52 @@ mutation(release-stops-at-first TREE default TEST release-lacks
     FAILS "its output does not match: The release needs, and this machine lacks: "
     EDIT cmake/release.cmake "        list(APPEND missing \${tool})"
         "        message(FATAL_ERROR \"The release needs, and this machine lacks: \${tool}.\")")
+
+# The release as its users get it, made once in its tree (release-make),
+# whose rows break that release's files and run the check they name on
+# them; those that break what makes it commit their edits, since the
+# release packs the committed tree, and make it afresh.
+mutation_tree(release PRESET release-checks SETUP release-make
+    KEEP build/release-checks/tests/release build/release-checks/tests/release-work)
+mutation(zip-top-folder TREE release TEST release-layout COMMIT
+    FAILS "win32\\.zip does not hold its layout: entries that its layout does not have: "
+    EDIT CMakeLists.txt "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)" "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)")
+mutation(package-unstripped TREE release TEST release-programs COMMIT
+    FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
+    EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
+mutation(release-file-unlisted TREE release TEST release-files COMMIT
+    FAILS "SHA256SUMS has no line \"[0-9a-f]+ [^ ]+-glibc-source\\.tar\": the sum of"
+        "BUILDINFO's Checksums-Sha256 has no line \" [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar\""
+    EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
+        [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])
+mutation(zip-without-program TREE release TEST release-zip-readme
+    FAILS "did not show the six lines after the folder's prompt"
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[exec zip -q -d build/release-checks/tests/release/bitwise-*-win32.zip bitwise.exe]])
+mutation(gzip-names-file TREE release TEST release-same-bytes
+    FAILS "[^ ]+\\.tar\\.gz: its gzip header names a file" "[^ ]+\\.tar\\.gz: its gzip header records a time"
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && for f in *.tar.gz
+        do gzip -d "$f" && gzip -9 "$(basename "$f" .gz)" || exit
+        done]])
+mutation(package-dated-by-install TREE release TEST release-same-bytes
+    FAILS "linux-[a-z0-9_]+\\.tar\\.gz, packed again a year later, in another time zone and with umask 077, is not the same bytes"
+    EDIT build/release-checks/tests/release-work/bitwise-*/cmake/reproducible-tar.cmake
+        [[--mtime=@${time} ]] "")
+mutation(notices-source-unpublished TREE release TEST release-notices
+    FAILS "tell a recipient to pass on [^ ]+-glibc-source\\.tar, which is not in the release"
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[exec rm build/release-checks/tests/release/bitwise-*-glibc-source.tar]])
+mutation(rebuild-check-own-sums TREE release TEST release-rebuild-fails
+    FAILS "RELEASING\\.md's rebuild check \\(.*\\) passed, or did not name"
+    EDIT RELEASING.md [[sha256sum -c "$PUBLISHED/SHA256SUMS"]] [[sha256sum -c SHA256SUMS]])
+mutation(rebuild-check-unfenced TREE release TEST release-rebuild-fails
+    FAILS "RELEASING\\.md has no sh block that reads \\$PUBLISHED"
+    EDIT RELEASING.md "the release's version, in a new folder:\n\n```sh" "the release's version, in a new folder:\n\n```")
+mutation(compare-buildinfo-unread TREE release TEST release-compare
+    FAILS "compare-releases\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
+    EDIT tests/compare-releases.cmake [[if(first_info STREQUAL "" OR NOT first_info STREQUAL second_info)]]
+        "if(FALSE)")
 
 # The runner itself.
 mutation(status-ignored TREE default TEST harness-check-status

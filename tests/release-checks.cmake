@@ -1,0 +1,112 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The release as its users get it (label release-checks, with
+# BITWISE_RELEASE_CHECKS: cmake --workflow --preset release-checks). The
+# release is made once, from the committed tree, by cmake/release.cmake into
+# a folder of this build's own; every other test checks the files it wrote
+# (tests/release-files.cmake), and one makes it again as RELEASING.md says a
+# rebuild is checked, which must give the same release
+# (tests/compare-releases.cmake). In a native build alone: the release runs
+# on this machine.
+option(BITWISE_RELEASE_CHECKS "Register the checks of the release (label release-checks): \
+it is made once, from the committed tree, and then checked as its users get it." OFF)
+if(NOT BITWISE_RELEASE_CHECKS OR CMAKE_CROSSCOMPILING)
+    return()
+endif()
+
+set(release ${CMAKE_CURRENT_BINARY_DIR}/release)
+set(checks ${CMAKE_CURRENT_BINARY_DIR}/release-checks)
+find_tool(UNZIP unzip)
+find_tool(WINE wine)
+find_tool(WINESERVER wineserver)
+find_tool(BASH bash)
+find_tool(DPKG_QUERY dpkg-query)
+find_tool(FAKETIME faketime)
+find_tool(SHA256SUM sha256sum)
+include(${PROJECT_SOURCE_DIR}/cmake/reproducible-tar.cmake)
+
+# The release, into a folder of this build's, with HOME and TMPDIR of its own,
+# which it must leave empty.
+bitwise_check(release-make STATUS 0 WITHIN 3600 LABELS release-checks
+    HOME ${checks}/make/home TMPDIR ${checks}/make/tmp
+    LINES "-- release: in ${release}"
+    COMMAND ${CMAKE_COMMAND} -DRELEASE_DIR=${release} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+set_tests_properties(release-make PROPERTIES FIXTURES_SETUP release-make)
+
+# The checks, each one of release-files.cmake's, with the tools it runs.
+set(files ${CMAKE_COMMAND} -DRELEASE=${release} -DSOURCE=${PROJECT_SOURCE_DIR}
+    -DVERSION=${PROJECT_VERSION} -DPROCESSOR=${CMAKE_HOST_SYSTEM_PROCESSOR}
+    -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/expected.txt -DSH=${SH} -DBASH=${BASH}
+    -DUNZIP=${UNZIP} -DTAR=${BITWISE_TAR} -DDPKG_QUERY=${DPKG_QUERY} -DFAKETIME=${FAKETIME}
+    -DSHA256SUM=${SHA256SUM} -DREADELF=${CMAKE_READELF} -DOBJDUMP=${CMAKE_OBJDUMP}
+    -DWINE=${WINE})
+set(wine_environment WINEPREFIX=${checks}/wine WINEARCH=win32 WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d TMPDIR=${checks}/wine-tmp
+    HOME=${checks}/wine-home)
+# release_check(<check> <what it says when it passes> [WINE] [TOOLS <variable>...])
+function(release_check check passes)
+    cmake_parse_arguments(PARSE_ARGV 2 check "WINE" "" "TOOLS")
+    set(name release-${check})
+    set(missing "")
+    foreach(tool IN LISTS check_TOOLS)
+        if(NOT ${tool})
+            list(APPEND missing ${tool})
+        endif()
+    endforeach()
+    if(missing)
+        list(JOIN missing ", " missing)
+        add_missing_tool_test("no ${missing} found" "the test ${name}" LABELS release-checks
+            TESTS ${name})
+        return()
+    endif()
+    set(place TMPDIR ${checks}/${check}/tmp)
+    set(fixtures release-make)
+    if(check_WINE)
+        set(place ENVIRONMENT ${wine_environment} DETACHED)
+        list(APPEND fixtures release-wine)
+    endif()
+    bitwise_check(${name} STATUS 0 WITHIN 1800 LABELS release-checks ${place}
+        LINES "-- ${passes}"
+        COMMAND ${files} -DCHECK=${check} -DSCRATCH=${checks}/${check}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/release-files.cmake)
+    # The checks that read the release's own builds, in its work folder, or
+    # package there again, one at a time.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}"
+        RESOURCE_LOCK release-work)
+endfunction()
+
+# A wine prefix of this build's own, which the Windows program runs in, and
+# whose server is stopped at the end (as tests/cases.cmake does for the
+# Windows build).
+if(WINE AND WINESERVER)
+    file(MAKE_DIRECTORY ${checks}/wine-tmp ${checks}/wine-home)
+    bitwise_check(release-wine-prefix STATUS 0 ENVIRONMENT ${wine_environment} DETACHED
+        LABELS release-checks COMMAND ${WINE} wineboot --init)
+    bitwise_check(release-wine-stop STATUS 0 ENVIRONMENT ${wine_environment} DETACHED WITHIN 60
+        LABELS release-checks COMMAND ${SH} -c "\"$0\" --kill; exec \"$0\" --wait" ${WINESERVER})
+    set_tests_properties(release-wine-prefix PROPERTIES FIXTURES_SETUP release-wine)
+    set_tests_properties(release-wine-stop PROPERTIES FIXTURES_CLEANUP release-wine)
+endif()
+
+release_check(files "the release's files: exactly the six, each published one in SHA256SUMS and BUILDINFO with its sum and size"
+    TOOLS DPKG_QUERY)
+release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
+    TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
+release_check(programs "the programs in the archives are stripped, are those the workflows tested, and write the six lines"
+    WINE TOOLS UNZIP BITWISE_TAR WINE WINESERVER)
+release_check(zip-readme "the zip's README.txt, followed in the folder Extract All makes: the program writes the six lines"
+    WINE TOOLS UNZIP WINE WINESERVER)
+release_check(notices "the notices: their phrases, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release"
+    TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
+release_check(same-bytes "each archive packed again gives the same bytes, and no gzip header names a file or a time"
+    TOOLS UNZIP BITWISE_TAR FAKETIME)
+release_check(rebuild-fails "RELEASING.md's rebuild check fails on each published file changed by one byte"
+    TOOLS BASH SHA256SUM)
+release_check(compare "compare-releases.cmake tells the same release from one changed by a byte or in BUILDINFO"
+    TOOLS SHA256SUM)
+# The second, independent build, as RELEASING.md checks a rebuild: the
+# longest of them, so it starts first.
+release_check(rebuild "RELEASING.md's rebuild check passes on a second build, which makes the same release"
+    TOOLS BASH SHA256SUM)
+set_tests_properties(release-rebuild PROPERTIES COST 1000 RESOURCE_LOCK "")

@@ -1,0 +1,906 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The checks of a release that cmake/release.cmake made, each run alone, of
+# the files as its users get them:
+#
+#   cmake -DCHECK=<check> -DRELEASE=<release folder> -DSOURCE=<source folder>
+#         -DVERSION=<version> -DPROCESSOR=<uname -m> -DEXPECTED=<tests/expected.txt>
+#         -DSCRATCH=<folder of its own> [-DSH=... -DBASH=... -DUNZIP=... -DTAR=...
+#         -DDPKG_QUERY=... -DFAKETIME=... -DSHA256SUM=... -DREADELF=... -DOBJDUMP=...
+#         -DWINE=...] -P release-files.cmake
+#
+# files       the release holds the six files, no more; SHA256SUMS and BUILDINFO
+#             name each published file with its sum (and BUILDINFO its size),
+#             and BUILDINFO the commit, the C library and its source's version
+# layout      each archive unpacked as its users unpack it (the zip into a
+#             folder of its name, as Explorer's Extract All does; the tarballs
+#             with tar) holds the entries written out below, and those alone
+# programs    the programs in the archives are stripped, are the workflows'
+#             tested programs as the install strips them, and write the six
+#             lines byte for byte (the .exe under wine, in WINEPREFIX)
+# zip-readme  the zip's README.txt, followed: in a Command Prompt (wine's cmd)
+#             the commands it gives, in the folder the zip makes in Downloads
+# notices     what the notices must say, the copyright files and licence texts
+#             they hold byte for byte, the zip's copy with CRLF line ends, and
+#             every file they tell a recipient to pass on, in the release
+# same-bytes  each archive packed again, elsewhere, later, in another time
+#             zone and with umask 077, is the same bytes; no gzip header names
+#             a file or a time
+# rebuild     RELEASING.md's rebuild block, read as .ci/blocks reads it, run
+#             but for the lines that install packages: a second build, which
+#             must pass its check and be the same release (compare-releases.cmake)
+# rebuild-fails  the block's check command, run against a release, fails when
+#             a published file is changed by one byte, naming it
+# compare     compare-releases.cmake tells the release from copies of it
+#             changed by one byte, in BUILDINFO, or with a file missing
+#
+# The release's own builds, in <release folder>-work, are the programs that
+# its workflows tested. Each check ends with a line "-- <what it checked>",
+# or fails with a line for each fault, naming the file.
+
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+bitwise_clear_environment()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/commit-time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/reproducible-tar.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/packages.cmake)
+
+foreach(variable IN ITEMS CHECK RELEASE SOURCE VERSION PROCESSOR EXPECTED SCRATCH)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "release-files.cmake: no ${variable} (see its head for usage)")
+    endif()
+endforeach()
+
+# The names of the release's files.
+set(name bitwise-${VERSION})
+string(TOLOWER "${name}-linux-${PROCESSOR}" linux)
+set(zip ${name}-win32.zip)
+string(REGEX REPLACE "\\.zip$" "" zip_folder ${zip})
+set(source_tarball ${name}.tar.gz)
+set(glibc_tar ${linux}-glibc-source.tar)
+set(published ${source_tarball} ${zip} ${linux}.tar.gz ${glibc_tar})
+set(work ${RELEASE}-work)
+set(tree ${work}/${name})
+set(here ${SCRATCH}/files)
+if(NOT CHECK STREQUAL "pack-source")
+    file(REMOVE_RECURSE ${here})
+    file(MAKE_DIRECTORY ${here})
+endif()
+
+# The commit that the release is of, and its time, which dates every entry.
+unset(ENV{SOURCE_DATE_EPOCH})
+bitwise_commit_time(epoch ${SOURCE} ${here})
+if(EXISTS ${SOURCE}/.git)
+    bitwise_git(${SOURCE} ${here} OUTPUT_VARIABLE commit rev-parse --verify HEAD^{commit})
+else()
+    set(commit ${BITWISE_ARCHIVED_COMMIT})
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
+# zip keeps times to two seconds, rounding an odd one up.
+math(EXPR even "${epoch} + ${epoch} % 2")
+set(ENV{SOURCE_DATE_EPOCH} ${even})
+string(TIMESTAMP zip_date "%Y%m%d.%H%M%S" UTC)
+unset(ENV{SOURCE_DATE_EPOCH})
+
+set(failures "")
+function(fail)
+    string(CONCAT text ${ARGN})
+    set(failures "${failures}\n  ${text}" PARENT_SCOPE)
+endfunction()
+# Ends the check: with each failure, or with the line that says what passed.
+macro(done passed)
+    if(failures)
+        message(FATAL_ERROR "${CHECK}:${failures}")
+    endif()
+    message(STATUS "${passed}")
+    return()
+endmacro()
+# run(<variable> <command>...): runs it, sets <variable> to its output and
+# <variable>_RESULT to its exit status.
+function(run variable)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
+    set(${variable} "${out}" PARENT_SCOPE)
+    set(${variable}_RESULT "${result}" PARENT_SCOPE)
+endfunction()
+# must(<command>...): runs it, and stops the check, with its output, where it fails.
+function(must)
+    run(out ${ARGN})
+    if(NOT out_RESULT EQUAL 0)
+        list(JOIN ARGN " " shown)
+        message(FATAL_ERROR "${CHECK}: ${shown} failed (${out_RESULT}):\n${out}")
+    endif()
+endfunction()
+# A value of a build's cache in the release's work folder.
+function(cached variable preset entry)
+    file(STRINGS ${tree}/build/${preset}/CMakeCache.txt line REGEX "^${entry}:[A-Z]+=")
+    string(REGEX REPLACE "^[^=]*=(.*)$" "\\1" line "${line}")
+    set(${variable} "${line}" PARENT_SCOPE)
+endfunction()
+# Unpacks a tarball as its users do, with tar, into <folder>.
+function(untar archive folder)
+    file(MAKE_DIRECTORY ${folder})
+    must(${TAR} -xf ${archive} -C ${folder})
+endfunction()
+# Unzips the zip into <folder>/<its name less .zip>, as Extract All does.
+function(extract_all folder)
+    must(${UNZIP} -q ${RELEASE}/${zip} -d ${folder}/${zip_folder})
+endfunction()
+# The version of an installed package.
+function(package_version variable package)
+    execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${Version}" ${package}
+        OUTPUT_VARIABLE version ERROR_QUIET)
+    set(${variable} "${version}" PARENT_SCOPE)
+endfunction()
+# The C library that the Linux package links, as libc (its libc.a, of the
+# release's linux build's compiler), and its package, as libc_package and
+# libc_version.
+macro(linked_libc)
+    cached(compiler linux CMAKE_CXX_COMPILER)
+    execute_process(COMMAND ${compiler} -print-file-name=libc.a OUTPUT_VARIABLE libc
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH ${libc} libc)
+    bitwise_packages(libc_package ${DPKG_QUERY} ${libc})
+    string(REGEX REPLACE " .*" "" libc_package "${libc_package}")
+    package_version(libc_version "${libc_package}")
+endmacro()
+# Text with each line ended by CR LF, as the zip's text files are.
+function(crlf variable text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+# file(READ) and execute_process() give text with CR LF read as LF: where
+# the CRs matter, the bytes are compared. same_bytes(<variable> <file> <text>)
+# sets <variable> to whether <file> holds <text>, byte for byte;
+# holds_bytes(<variable> <file> <text>) to whether it holds it anywhere.
+function(same_bytes variable file text)
+    string(RANDOM LENGTH 8 id)
+    file(WRITE ${here}/wanted-${id} "${text}")
+    run(same ${CMAKE_COMMAND} -E compare_files ${file} ${here}/wanted-${id})
+    file(REMOVE ${here}/wanted-${id})
+    if(same_RESULT EQUAL 0)
+        set(${variable} TRUE PARENT_SCOPE)
+    else()
+        set(${variable} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+function(holds_bytes variable file text)
+    string(RANDOM LENGTH 8 id)
+    file(WRITE ${here}/wanted-${id} "${text}")
+    file(READ ${here}/wanted-${id} wanted HEX)
+    file(REMOVE ${here}/wanted-${id})
+    file(READ ${file} bytes HEX)
+    set(holds FALSE)
+    set(from 0)
+    while(TRUE)
+        string(SUBSTRING "${bytes}" ${from} -1 rest)
+        string(FIND "${rest}" "${wanted}" at)
+        if(at EQUAL -1)
+            break()
+        endif()
+        math(EXPR odd "(${from} + ${at}) % 2")
+        if(odd EQUAL 0)
+            set(holds TRUE)
+            break()
+        endif()
+        math(EXPR from "${from} + ${at} + 1")
+    endwhile()
+    set(${variable} ${holds} PARENT_SCOPE)
+endfunction()
+# Changes the byte in the middle of <file>, and again to change it back.
+function(flip_byte file)
+    file(SIZE ${file} size)
+    math(EXPR at "${size} / 2")
+    file(READ ${file} byte OFFSET ${at} LIMIT 1 HEX)
+    math(EXPR value "0x${byte} ^ 1")
+    math(EXPR high "${value} / 64")
+    math(EXPR middle "${value} / 8 % 8")
+    math(EXPR low "${value} % 8")
+    must(${SH} -c "printf '\\${high}${middle}${low}' | dd of=\"$0\" bs=1 seek=$1 conv=notrunc status=none"
+        ${file} ${at})
+endfunction()
+set(for_lists "") # a ; in a line, kept out of CMake's lists
+string(ASCII 2 for_lists)
+# The lines of <text>, as a list.
+function(lines_of variable text)
+    string(REPLACE ";" "${for_lists}" text "${text}")
+    string(REGEX REPLACE "\n$" "" text "${text}")
+    string(REPLACE "\n" ";" text "${text}")
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Compares the entries of an archive with those wanted, in their order.
+function(compare_layout what wanted found)
+    if(wanted STREQUAL found)
+        return()
+    endif()
+    set(extra ${found})
+    list(REMOVE_ITEM extra ${wanted})
+    set(lacking ${wanted})
+    list(REMOVE_ITEM lacking ${found})
+    set(said "")
+    if(extra)
+        list(JOIN extra "\n    " extra)
+        string(APPEND said "\n    entries that its layout does not have:\n    ${extra}")
+    endif()
+    if(lacking)
+        list(JOIN lacking "\n    " lacking)
+        string(APPEND said "\n    entries of its layout that it lacks:\n    ${lacking}")
+    endif()
+    if(NOT said)
+        list(JOIN found "\n    " found)
+        set(said "\n    its entries, in another order than its layout's:\n    ${found}")
+    endif()
+    set(failures "${failures}\n  ${what} does not hold its layout:${said}" PARENT_SCOPE)
+endfunction()
+# The entries of a tarball, as "<mode> <owner>/<group> <date in UTC> <name>".
+function(tar_entries variable archive)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 LC_ALL=C
+            ${TAR} --full-time --numeric-owner -tvf ${archive}
+        OUTPUT_VARIABLE listed RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${CHECK}: tar -tvf ${archive} failed: ${result}")
+    endif()
+    lines_of(listed "${listed}")
+    list(TRANSFORM listed REPLACE "^([^ ]+) ([^ ]+) +[0-9]+ ([0-9-]+ [0-9:]+) " "\\1 \\2 \\3 ")
+    set(${variable} "${listed}" PARENT_SCOPE)
+endfunction()
+# Puts names in the order that tar --sort=name packs them: each folder
+# before what it holds, and the names in a folder in the C locale's order.
+function(tar_order variable)
+    string(ASCII 1 low)
+    set(names ${ARGN})
+    list(TRANSFORM names REPLACE "/" "${low}")
+    list(SORT names)
+    list(TRANSFORM names REPLACE "${low}" "/")
+    set(${variable} "${names}" PARENT_SCOPE)
+endfunction()
+# The layout of a tarball of <folder>'s files below <top>/, as the release
+# packs one: every entry 0/0 and dated by the commit, folders and files
+# with an execute bit 755, other files 644; <files> are the files,
+# <executables> those with an execute bit, and the arguments after them
+# "<entry> -> <target>" for each symbolic link.
+function(tar_layout variable top files executables)
+    set(links "${ARGN}") # "<entry> -> <target>" for each symbolic link
+    set(folders ${top}/)
+    foreach(file IN LISTS files)
+        get_filename_component(folder ${file} DIRECTORY)
+        while(folder)
+            list(APPEND folders ${top}/${folder}/)
+            get_filename_component(folder ${folder} DIRECTORY)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(entries ${folders})
+    foreach(file IN LISTS files)
+        list(APPEND entries ${top}/${file})
+    endforeach()
+    tar_order(entries ${entries})
+    set(layout "")
+    foreach(entry IN LISTS entries)
+        set(link "")
+        foreach(candidate IN LISTS links)
+            string(FIND "${candidate}" "${entry} -> " at)
+            if(at EQUAL 0)
+                set(link "${candidate}")
+            endif()
+        endforeach()
+        if(link)
+            list(APPEND layout "lrwxr-xr-x 0/0 ${date} ${link}")
+            continue()
+        elseif(entry IN_LIST folders)
+            set(mode drwxr-xr-x)
+        elseif(entry IN_LIST executables)
+            set(mode -rwxr-xr-x)
+        else()
+            set(mode -rw-r--r--)
+        endif()
+        list(APPEND layout "${mode} 0/0 ${date} ${entry}")
+    endforeach()
+    set(${variable} "${layout}" PARENT_SCOPE)
+endfunction()
+# The files below <folder>, relative to it, and those with an execute bit.
+function(files_below variable folder)
+    execute_process(COMMAND find . ! -type d WORKING_DIRECTORY ${folder}
+        OUTPUT_VARIABLE all COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND find . -type f -perm /111 WORKING_DIRECTORY ${folder}
+        OUTPUT_VARIABLE executables COMMAND_ERROR_IS_FATAL ANY)
+    foreach(kind IN ITEMS all executables)
+        lines_of(${kind} "${${kind}}")
+        list(TRANSFORM ${kind} REPLACE "^\\./" "")
+        list(SORT ${kind})
+    endforeach()
+    set(${variable} "${all}" PARENT_SCOPE)
+    set(${variable}_EXECUTABLES "${executables}" PARENT_SCOPE)
+endfunction()
+# The files of the glibc-source package that the release ships: those below
+# the folder of its upstream tarball.
+function(glibc_source_root variable)
+    execute_process(COMMAND ${DPKG_QUERY} -L glibc-source OUTPUT_VARIABLE listed
+        COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCH "\n(/[^\n]*)/glibc-[0-9][^/\n]*\\.tar\\.[a-z0-9]+\n" upstream "\n${listed}")
+    set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# ---------------------------------------------------------------- files
+if(CHECK STREQUAL "files")
+    set(wanted ${published} BUILDINFO SHA256SUMS)
+    list(SORT wanted)
+    file(GLOB found LIST_DIRECTORIES true RELATIVE ${RELEASE} ${RELEASE}/* ${RELEASE}/.*)
+    list(SORT found)
+    if(NOT found STREQUAL wanted)
+        list(JOIN wanted ", " wanted)
+        list(JOIN found ", " found)
+        fail("${RELEASE} holds ${found}, not exactly ${wanted}")
+    endif()
+    set(sums "")
+    set(buildinfo "")
+    if(EXISTS ${RELEASE}/SHA256SUMS)
+        file(STRINGS ${RELEASE}/SHA256SUMS sums)
+    endif()
+    if(EXISTS ${RELEASE}/BUILDINFO)
+        file(READ ${RELEASE}/BUILDINFO buildinfo)
+    endif()
+    string(REGEX MATCH "\nChecksums-Sha256:\n(( [^\n]*\n)*)" section "${buildinfo}")
+    lines_of(described "${CMAKE_MATCH_1}")
+    foreach(file IN LISTS published)
+        if(NOT EXISTS ${RELEASE}/${file})
+            continue()
+        endif()
+        file(SHA256 ${RELEASE}/${file} hash)
+        file(SIZE ${RELEASE}/${file} size)
+        if(NOT "${hash}  ${file}" IN_LIST sums)
+            fail("SHA256SUMS has no line \"${hash}  ${file}\": the sum of ${file}")
+        endif()
+        if(NOT " ${hash} ${size} ${file}" IN_LIST described)
+            fail("BUILDINFO's Checksums-Sha256 has no line \" ${hash} ${size} ${file}\":"
+                " the sum and size of ${file}")
+        endif()
+    endforeach()
+    foreach(line IN LISTS sums described)
+        string(REGEX REPLACE "^.* " "" file "${line}")
+        if(NOT file IN_LIST published)
+            fail("SHA256SUMS or BUILDINFO names ${file}, which is not a published file: ${line}")
+        endif()
+    endforeach()
+    list(LENGTH sums count)
+    list(LENGTH published wanted_count)
+    if(NOT count EQUAL wanted_count)
+        fail("SHA256SUMS has ${count} lines, not one for each of the ${wanted_count} published files")
+    endif()
+    # What BUILDINFO says made the bytes: the commit, its time, and the C
+    # libraries linked, whose source ships beside the Linux package and must
+    # be of the version of the one the Linux package links.
+    linked_libc()
+    package_version(glibc_source glibc-source)
+    package_version(mingw mingw-w64-i686-dev)
+    if(NOT glibc_source STREQUAL libc_version)
+        fail("glibc-source ${glibc_source} is not of the version of ${libc} (${libc_package}"
+            " ${libc_version}), which the Linux package links")
+    endif()
+    foreach(line IN ITEMS "Source: bitwise" "Version: ${VERSION}" "Commit: ${commit}"
+            "Source-Date-Epoch: ${epoch}" "Build-Architecture: ${PROCESSOR}"
+            " linux-linked: ${libc_package} ${libc_version}" " glibc-source: glibc-source ${glibc_source}"
+            " windows-linked: mingw-w64-i686-dev ${mingw}" "Environment:")
+        string(FIND "\n${buildinfo}" "\n${line}\n" at)
+        if(at EQUAL -1)
+            fail("BUILDINFO has no line \"${line}\"")
+        endif()
+    endforeach()
+    done("the release's files: exactly the six, each published one in SHA256SUMS and BUILDINFO with its sum and size")
+endif()
+
+# ---------------------------------------------------------------- layout
+if(CHECK STREQUAL "layout")
+    # The zip, as Extract All unpacks it, and as zipinfo lists it: no
+    # folder, and its entries dated by the commit, in sorted order.
+    extract_all(${here})
+    set(wanted "-rw-r--r-- LICENSE" "-rw-r--r-- README.txt" "-rw-r--r-- THIRD-PARTY-NOTICES.txt"
+        "-rwxr-xr-x bitwise.exe")
+    list(TRANSFORM wanted REPLACE " " " ${zip_date} ")
+    run(listed ${UNZIP} -Z -T ${RELEASE}/${zip})
+    lines_of(listed "${listed}")
+    list(FILTER listed INCLUDE REGEX "^[-dl][-rwxsStT]+ ")
+    list(TRANSFORM listed REPLACE "^([^ ]+) +[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +([0-9.]+) " "\\1 \\2 ")
+    compare_layout("${zip}" "${wanted}" "${listed}")
+    files_below(unzipped ${here}/${zip_folder})
+    set(names "${wanted}")
+    list(TRANSFORM names REPLACE "^[^ ]+ [^ ]+ " "")
+    list(SORT names)
+    if(NOT unzipped STREQUAL names)
+        list(JOIN unzipped ", " unzipped)
+        fail("${zip}, extracted, makes ${zip_folder}/ with ${unzipped}")
+    endif()
+    # Its texts, with Windows' line ends.
+    file(READ ${SOURCE}/LICENSE licence)
+    file(READ ${SOURCE}/windows/README.txt readme)
+    string(REPLACE "@PROJECT_VERSION@" "${VERSION}" readme "${readme}")
+    foreach(text IN ITEMS LICENSE:licence README.txt:readme)
+        string(REGEX REPLACE ":.*" "" file ${text})
+        string(REGEX REPLACE ".*:" "" text ${text})
+        crlf(wanted_text "${${text}}")
+        if(EXISTS ${here}/${zip_folder}/${file})
+            same_bytes(same ${here}/${zip_folder}/${file} "${wanted_text}")
+            if(NOT same)
+                fail("${zip}: ${file} is not the source's, with CR LF line ends")
+            endif()
+        endif()
+    endforeach()
+
+    # The Linux package: one folder, laid out as installed.
+    untar(${RELEASE}/${linux}.tar.gz ${here}/linux)
+    set(wanted
+        "drwxr-xr-x 0/0 ${date} ${linux}/"
+        "drwxr-xr-x 0/0 ${date} ${linux}/bin/"
+        "-rwxr-xr-x 0/0 ${date} ${linux}/bin/bitwise"
+        "drwxr-xr-x 0/0 ${date} ${linux}/share/"
+        "drwxr-xr-x 0/0 ${date} ${linux}/share/doc/"
+        "drwxr-xr-x 0/0 ${date} ${linux}/share/doc/bitwise/"
+        "-rw-r--r-- 0/0 ${date} ${linux}/share/doc/bitwise/LICENSE"
+        "-rw-r--r-- 0/0 ${date} ${linux}/share/doc/bitwise/README.md"
+        "-rw-r--r-- 0/0 ${date} ${linux}/share/doc/bitwise/THIRD-PARTY-NOTICES"
+        "drwxr-xr-x 0/0 ${date} ${linux}/share/man/"
+        "drwxr-xr-x 0/0 ${date} ${linux}/share/man/man1/"
+        "-rw-r--r-- 0/0 ${date} ${linux}/share/man/man1/bitwise.1")
+    tar_entries(listed ${RELEASE}/${linux}.tar.gz)
+    compare_layout("${linux}.tar.gz" "${wanted}" "${listed}")
+    foreach(file IN ITEMS share/doc/bitwise/LICENSE:LICENSE share/doc/bitwise/README.md:README.md
+            share/man/man1/bitwise.1:bitwise.1)
+        string(REGEX REPLACE ":.*" "" shipped ${file})
+        string(REGEX REPLACE ".*:" "" file ${file})
+        run(same ${CMAKE_COMMAND} -E compare_files ${here}/linux/${linux}/${shipped} ${SOURCE}/${file})
+        if(NOT same_RESULT EQUAL 0)
+            fail("${linux}.tar.gz: ${linux}/${shipped} is not the source's ${file}")
+        endif()
+    endforeach()
+
+    # The source: the commit's tracked files, with the modes git gives them.
+    untar(${RELEASE}/${source_tarball} ${here}/source)
+    if(EXISTS ${SOURCE}/.git)
+        bitwise_git(${SOURCE} ${here} OUTPUT_VARIABLE tracked
+            -c core.quotePath=false ls-tree -r --full-tree ${commit})
+        lines_of(tracked "${tracked}")
+        set(files ${tracked})
+        list(TRANSFORM files REPLACE "^[0-9]+ [a-z]+ [0-9a-f]+\t" "")
+        set(executables ${tracked})
+        list(FILTER executables INCLUDE REGEX "^100755 ")
+        list(TRANSFORM executables REPLACE "^[0-9]+ [a-z]+ [0-9a-f]+\t" "${name}/")
+        set(links ${tracked})
+        list(FILTER links INCLUDE REGEX "^120000 ")
+        set(targets "")
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^[0-9]+ [a-z]+ ([0-9a-f]+)\t(.*)$" "\\1" blob "${link}")
+            string(REGEX REPLACE "^[0-9]+ [a-z]+ ([0-9a-f]+)\t(.*)$" "\\2" path "${link}")
+            bitwise_git(${SOURCE} ${here} OUTPUT_VARIABLE target cat-file blob ${blob})
+            list(APPEND targets "${name}/${path} -> ${target}")
+        endforeach()
+    else()
+        # An extracted source release: its files, less build/.
+        files_below(files ${SOURCE})
+        list(FILTER files EXCLUDE REGEX "^build/")
+        set(executables ${files_EXECUTABLES})
+        list(TRANSFORM executables PREPEND "${name}/")
+        set(targets "")
+        foreach(path IN LISTS files)
+            if(IS_SYMLINK ${SOURCE}/${path})
+                file(READ_SYMLINK ${SOURCE}/${path} target)
+                list(APPEND targets "${name}/${path} -> ${target}")
+            endif()
+        endforeach()
+    endif()
+    tar_layout(wanted ${name} "${files}" "${executables}" "${targets}")
+    tar_entries(listed ${RELEASE}/${source_tarball})
+    compare_layout("${source_tarball}" "${wanted}" "${listed}")
+
+    # The C library's source: glibc-source's files, byte for byte.
+    glibc_source_root(root)
+    set(glibc_top ${linux}-glibc-source)
+    untar(${RELEASE}/${glibc_tar} ${here}/glibc)
+    files_below(files ${root})
+    set(executables ${files_EXECUTABLES})
+    list(TRANSFORM executables PREPEND "${glibc_top}/")
+    tar_layout(wanted ${glibc_top} "${files}" "${executables}")
+    tar_entries(listed ${RELEASE}/${glibc_tar})
+    compare_layout("${glibc_tar}" "${wanted}" "${listed}")
+    foreach(file IN LISTS files)
+        if(EXISTS ${here}/glibc/${glibc_top}/${file})
+            run(same ${CMAKE_COMMAND} -E compare_files ${root}/${file} ${here}/glibc/${glibc_top}/${file})
+            if(NOT same_RESULT EQUAL 0)
+                fail("${glibc_tar}: ${glibc_top}/${file} is not ${root}/${file}")
+            endif()
+        endif()
+    endforeach()
+    done("every archive, unpacked as its users unpack it, holds the layout written out for it")
+endif()
+
+# ---------------------------------------------------------------- programs
+# The six lines as each program writes them: Windows' end with CR LF.
+file(READ ${EXPECTED} six)
+crlf(six_crlf "${six}")
+if(CHECK STREQUAL "programs")
+    untar(${RELEASE}/${linux}.tar.gz ${here}/linux)
+    extract_all(${here})
+    file(WRITE ${here}/expected-crlf.txt "${six_crlf}")
+    foreach(system IN ITEMS linux windows)
+        if(system STREQUAL "linux")
+            set(program ${here}/linux/${linux}/bin/bitwise)
+            set(package ${linux}.tar.gz)
+            set(shown ${linux}/bin/bitwise)
+            set(tested ${tree}/build/linux/bitwise)
+            run(symbols ${READELF} -S --wide ${program})
+            if(NOT symbols_RESULT EQUAL 0 OR symbols MATCHES "\\.symtab")
+                fail("${package}: ${shown} is not stripped: it has a symbol table (.symtab)")
+            endif()
+            set(run env -i ${program})
+            set(expected ${EXPECTED})
+        else()
+            set(program ${here}/${zip_folder}/bitwise.exe)
+            set(package ${zip})
+            set(shown bitwise.exe)
+            set(tested ${tree}/build/windows/bitwise.exe)
+            run(headers ${OBJDUMP} -p ${program})
+            if(NOT headers_RESULT EQUAL 0 OR NOT headers MATCHES "symbols stripped")
+                fail("${package}: ${shown} is not stripped: its header does not say \"symbols stripped\"")
+            endif()
+            set(run ${WINE} ${program})
+            set(expected ${here}/expected-crlf.txt)
+        endif()
+        # The tested program as the install strips it (for the .exe with
+        # SOURCE_DATE_EPOCH=0, which keeps the time out of its header).
+        cached(strip ${system} CMAKE_STRIP)
+        must(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${strip} -o ${here}/${system}-stripped ${tested})
+        run(same ${CMAKE_COMMAND} -E compare_files ${here}/${system}-stripped ${program})
+        if(NOT same_RESULT EQUAL 0)
+            fail("${package}: ${shown} is not the program that the ${system} workflow tested"
+                " (${tested}), stripped")
+        endif()
+        execute_process(COMMAND ${run} OUTPUT_FILE ${here}/${system}.out RESULT_VARIABLE result
+            INPUT_FILE /dev/null)
+        run(same ${CMAKE_COMMAND} -E compare_files ${here}/${system}.out ${expected})
+        if(NOT result EQUAL 0 OR NOT same_RESULT EQUAL 0)
+            file(READ ${here}/${system}.out out)
+            fail("${package}: ${shown} ended with ${result} and wrote, not the six lines byte for byte:\n${out}")
+        endif()
+    endforeach()
+    done("the programs in the archives are stripped, are those the workflows tested, and write the six lines")
+endif()
+
+# ---------------------------------------------------------------- zip-readme
+if(CHECK STREQUAL "zip-readme")
+    # Downloads, in the wine prefix: C:\users\<user>\Downloads.
+    file(GLOB downloads LIST_DIRECTORIES true $ENV{WINEPREFIX}/drive_c/users/*/Downloads)
+    list(FILTER downloads EXCLUDE REGEX "/users/Public/")
+    if(NOT downloads MATCHES "^[^;]+$")
+        message(FATAL_ERROR "${CHECK}: no one Downloads folder in the wine prefix $ENV{WINEPREFIX}: ${downloads}")
+    endif()
+    file(REMOVE_RECURSE ${downloads}/${zip_folder})
+    extract_all(${downloads})
+    # README.txt's first indented lines are what to type in a Command
+    # Prompt; cmd reads them from its standard input as it would from the
+    # keyboard.
+    file(READ ${downloads}/${zip_folder}/README.txt readme)
+    string(REPLACE "\r\n" "\n" readme "${readme}")
+    string(REGEX MATCH "\n(    [^\n]*\n)+" typed "${readme}")
+    string(REPLACE "\n    " "\n" typed "${typed}")
+    string(SUBSTRING "${typed}" 1 -1 typed)
+    crlf(typed "${typed}")
+    file(WRITE ${here}/typed.txt "${typed}")
+    execute_process(COMMAND ${WINE} cmd INPUT_FILE ${here}/typed.txt OUTPUT_FILE ${here}/cmd.out
+        RESULT_VARIABLE result WORKING_DIRECTORY ${here})
+    file(REMOVE_RECURSE ${downloads}/${zip_folder})
+    # The prompt of the folder, then the six lines, byte for byte.
+    holds_bytes(shown ${here}/cmd.out "\\${zip_folder}>${six_crlf}")
+    file(READ ${here}/cmd.out out)
+    if(NOT result EQUAL 0 OR NOT shown)
+        fail("${zip}: in ${zip_folder}, as its README.txt says, a Command Prompt given\n${typed}"
+            "ended with ${result}, and did not show the six lines after the folder's prompt:\n${out}")
+    endif()
+    done("the zip's README.txt, followed in the folder Extract All makes: the program writes the six lines")
+endif()
+
+# ---------------------------------------------------------------- notices
+if(CHECK STREQUAL "notices")
+    untar(${RELEASE}/${linux}.tar.gz ${here}/linux)
+    extract_all(${here})
+    file(READ ${here}/linux/${linux}/share/doc/bitwise/THIRD-PARTY-NOTICES linux_notices)
+    file(READ ${here}/${zip_folder}/THIRD-PARTY-NOTICES.txt zip_notices) # CR LF as LF
+    file(READ ${here}/${zip_folder}/README.txt zip_readme)
+    # The zip's copy: the Windows build's notices, with CR LF line ends.
+    file(READ ${tree}/build/windows/THIRD-PARTY-NOTICES built)
+    crlf(wanted "${built}")
+    same_bytes(same ${here}/${zip_folder}/THIRD-PARTY-NOTICES.txt "${wanted}")
+    if(NOT same)
+        fail("${zip}: THIRD-PARTY-NOTICES.txt is not ${tree}/build/windows/THIRD-PARTY-NOTICES"
+            " with CR LF line ends")
+    endif()
+
+    foreach(file IN LISTS published)
+        set(sum_${file} "(not in the release)")
+        if(EXISTS ${RELEASE}/${file})
+            file(SHA256 ${RELEASE}/${file} sum_${file})
+        endif()
+    endforeach()
+    linked_libc()
+    package_version(mingw mingw-w64-i686-dev)
+    package_version(mingw_gcc g++-mingw-w64-i686-win32)
+    # ---- What the notices must say, phrase by phrase (each as written, within
+    # a line or across lines).
+    set(linux_phrases "under the GNU Lesser General Public License"
+        "The package ${libc_package}, version ${libc_version}" "glibc"
+        "${libc_version}, built from Debian's source package glibc"
+        "Internet Software Consortium" "Regents of the University of California"
+        "    ${sum_${glibc_tar}}  ${glibc_tar}"
+        "    ${sum_${source_tarball}}  ${source_tarball}"
+        "'-DCMAKE_EXE_LINKER_FLAGS=-static \"-B<folder>/\" \"-L<folder>\"'")
+    set(zip_phrases "mingw-w64-i686-dev, version ${mingw}"
+        "g++-mingw-w64-i686-win32, version ${mingw_gcc}"
+        "/usr/share/doc/mingw-w64-i686-dev/copyright:")
+    # ---- (end of the phrases)
+    foreach(package IN ITEMS linux zip)
+        foreach(phrase IN LISTS ${package}_phrases)
+            string(FIND "${${package}_notices}" "${phrase}" at)
+            if(at EQUAL -1)
+                fail("the ${package} package's notices do not say: ${phrase}")
+            endif()
+        endforeach()
+        # Each copyright file and licence text that the notices name on a
+        # line of its own follows that line and an empty one, byte for byte.
+        string(REGEX MATCHALL "\n/usr/share/(doc/[^ \n]+/copyright(, which is [^ \n]+)?|common-licenses/[^ \n]+, to which [^ \n]+ refers):\n"
+            headers "\n${${package}_notices}")
+        list(LENGTH headers count)
+        if(count EQUAL 0)
+            fail("the ${package} package's notices hold no copyright file")
+        endif()
+        foreach(header IN LISTS headers)
+            string(REGEX REPLACE "^\n([^,:]*).*" "\\1" file "${header}")
+            file(READ ${file} content)
+            string(FIND "\n${${package}_notices}" "${header}\n${content}" at)
+            if(at EQUAL -1)
+                fail("the ${package} package's notices do not hold ${file} as it is, after its line")
+            endif()
+        endforeach()
+    endforeach()
+    # Every file that the notices and the zip's README name for a recipient
+    # to pass on, or to find beside the package, is in the release, by that
+    # name; those listed with their sums, with that sum.
+    string(REGEX MATCHALL "\n    [0-9a-f]+  [^ \n]+\n" listed "\n${linux_notices}\n")
+    if(NOT listed)
+        fail("the Linux package's notices list no file to pass on with it, with its sum")
+    endif()
+    foreach(line IN LISTS listed)
+        string(REGEX REPLACE "^\n    ([0-9a-f]+)  ([^ \n]+)\n$" "\\1;\\2" line "${line}")
+        list(GET line 0 hash)
+        list(GET line 1 file)
+        if(NOT EXISTS ${RELEASE}/${file})
+            fail("the Linux package's notices tell a recipient to pass on ${file}, which is not in the release")
+        elseif(NOT hash STREQUAL sum_${file})
+            fail("the Linux package's notices give ${file} the sum ${hash}, not its own, ${sum_${file}}")
+        endif()
+    endforeach()
+    string(REPLACE "." "\\." version_pattern "${VERSION}")
+    foreach(text IN ITEMS linux_notices zip_notices zip_readme)
+        # The notices' own words, before the first package's.
+        string(REGEX REPLACE "\n=====.*" "" words "${${text}}")
+        string(REGEX MATCHALL "bitwise-${version_pattern}[-A-Za-z0-9_.]*\\.(tar\\.gz|tar|zip)" named "${words}")
+        list(REMOVE_DUPLICATES named)
+        foreach(file IN LISTS named)
+            if(NOT file IN_LIST published)
+                fail("${text} names ${file}, which is not in the release")
+            endif()
+        endforeach()
+    endforeach()
+    done("the notices: their phrases, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release")
+endif()
+
+# ---------------------------------------------------------------- same-bytes
+# The source tarball packed again from <here>/source, by the release's own
+# function (run under the other clock, time zone and umask that same-bytes
+# gives it).
+if(CHECK STREQUAL "pack-source")
+    bitwise_tar_gz(${TAR} ${SCRATCH}/files/source ${name} ${epoch} ${SCRATCH}/files/again/${source_tarball})
+    return()
+endif()
+if(CHECK STREQUAL "same-bytes")
+    foreach(file IN ITEMS ${source_tarball} ${linux}.tar.gz)
+        # ID1 ID2 CM FLG MTIME(4): no FNAME (8) or FCOMMENT (16), no time.
+        file(READ ${RELEASE}/${file} header LIMIT 8 HEX)
+        string(SUBSTRING "${header}" 6 2 flags)
+        string(SUBSTRING "${header}" 8 8 time)
+        math(EXPR named "0x${flags} & 24")
+        if(NOT header MATCHES "^1f8b08")
+            fail("${file} is not gzip's: it begins ${header}")
+        elseif(NOT named EQUAL 0)
+            fail("${file}: its gzip header names a file (flags ${flags})")
+        endif()
+        if(NOT time STREQUAL "00000000")
+            fail("${file}: its gzip header records a time (${time})")
+        endif()
+    endforeach()
+
+    # Packed again: a year and a day later, in a time zone 14 hours east,
+    # with umask 077, and the source from files of another time and modes.
+    set(again ${here}/again)
+    file(MAKE_DIRECTORY ${again})
+    set(elsewhere ${CMAKE_COMMAND} -E env TZ=<+14>-14 ${FAKETIME} -f +366d
+        ${SH} -c "umask 077 && exec \"$0\" \"$@\"")
+    untar(${RELEASE}/${source_tarball} ${here}/source)
+    must(find ${here}/source/${name} -exec touch -h -d "2001-02-03 04:05:06" {} +)
+    must(chmod -R go-rwx ${here}/source/${name})
+    must(${elsewhere} ${CMAKE_COMMAND} -DCHECK=pack-source -DSCRATCH=${SCRATCH} -DRELEASE=${RELEASE}
+        -DSOURCE=${SOURCE} -DVERSION=${VERSION} -DPROCESSOR=${PROCESSOR} -DEXPECTED=${EXPECTED}
+        -DTAR=${TAR} -P ${CMAKE_CURRENT_LIST_FILE})
+    foreach(preset IN ITEMS windows linux)
+        must(${elsewhere} ${CMAKE_COMMAND} --build ${tree}/build/${preset} --target package)
+    endforeach()
+    file(COPY ${tree}/build/windows/${zip} ${tree}/build/linux/${linux}.tar.gz DESTINATION ${again})
+    foreach(file IN ITEMS ${source_tarball} ${zip} ${linux}.tar.gz)
+        run(same ${CMAKE_COMMAND} -E compare_files ${RELEASE}/${file} ${again}/${file})
+        if(NOT same_RESULT EQUAL 0)
+            fail("${file}, packed again a year later, in another time zone and with umask 077,"
+                " is not the same bytes (${again}/${file})")
+        endif()
+    endforeach()
+    done("each archive packed again gives the same bytes, and no gzip header names a file or a time")
+endif()
+
+# ---------------------------------------------------------------- rebuild
+# RELEASING.md's rebuild block, as .ci/blocks reads it: the sh block that
+# reads $PUBLISHED. Sets <prefix>_LINES to its lines but those that install
+# packages (dpkg --add-architecture, apt-get), which need root and are this
+# machine's business, and <prefix>_CHECK to those after the release
+# command (cmake -P cmake/release.cmake): the check of what it made.
+function(rebuild_block prefix)
+    set(text "")
+    foreach(n RANGE 1 100)
+        execute_process(COMMAND ${BASH} ${SOURCE}/.ci/blocks --list RELEASING.md:${n}
+            WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE block RESULT_VARIABLE result ERROR_QUIET)
+        if(NOT result EQUAL 0)
+            break()
+        endif()
+        string(FIND "${block}" "\n" at) # the block's name, on its first line
+        math(EXPR at "${at} + 1")
+        string(SUBSTRING "${block}" ${at} -1 block)
+        string(FIND "${block}" "$PUBLISHED" at)
+        if(NOT at EQUAL -1)
+            set(text "${block}")
+            break()
+        endif()
+    endforeach()
+    if(text STREQUAL "")
+        message(FATAL_ERROR "${CHECK}: RELEASING.md has no sh block that reads $PUBLISHED: its"
+            " rebuild check is not fenced as ```sh, so no one runs it")
+    endif()
+    lines_of(lines "${text}")
+    list(FILTER lines EXCLUDE REGEX "^(dpkg --add-architecture|apt-get) ")
+    set(check "")
+    set(after FALSE)
+    foreach(line IN LISTS lines)
+        if(after)
+            list(APPEND check "${line}")
+        elseif(line MATCHES "^cmake( -D[^ ]+)* -P cmake/release\\.cmake$")
+            set(after TRUE)
+        endif()
+    endforeach()
+    if(NOT after OR NOT check)
+        message(FATAL_ERROR "${CHECK}: RELEASING.md's rebuild block has no release command"
+            " (cmake -P cmake/release.cmake) with a check after it:\n${text}")
+    endif()
+    set(${prefix}_LINES "${lines}" PARENT_SCOPE)
+    set(${prefix}_CHECK "${check}" PARENT_SCOPE)
+endfunction()
+# Writes <lines> as a script, for bash -e as .ci/blocks runs a block.
+function(write_script file lines)
+    list(JOIN lines "\n" text)
+    string(REPLACE "${for_lists}" ";" text "${text}")
+    file(WRITE ${file} "${text}\n")
+endfunction()
+
+if(CHECK STREQUAL "rebuild")
+    rebuild_block(block)
+    write_script(${here}/rebuild.sh "${block_LINES}")
+    file(MAKE_DIRECTORY ${here}/rebuild)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PUBLISHED=${RELEASE} VERSION=${VERSION}
+            ${BASH} -e ${here}/rebuild.sh
+        WORKING_DIRECTORY ${here}/rebuild INPUT_FILE /dev/null
+        OUTPUT_FILE ${here}/rebuild.log ERROR_FILE ${here}/rebuild.log RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        file(READ ${here}/rebuild.log log)
+        message(FATAL_ERROR "${log}\n${CHECK}: RELEASING.md's rebuild block, with PUBLISHED=${RELEASE},"
+            " failed (${result}) in ${here}/rebuild (its output above, and in ${here}/rebuild.log)")
+    endif()
+    file(GLOB_RECURSE made ${here}/rebuild/*/SHA256SUMS)
+    list(FILTER made INCLUDE REGEX "/build/release/SHA256SUMS$")
+    if(NOT made MATCHES "^[^;]+$")
+        message(FATAL_ERROR "${CHECK}: RELEASING.md's rebuild block made not one release in"
+            " ${here}/rebuild, but: ${made}")
+    endif()
+    get_filename_component(made ${made} DIRECTORY)
+    run(compared ${CMAKE_COMMAND} -DFIRST=${RELEASE} -DSECOND=${made}
+        -P ${CMAKE_CURRENT_LIST_DIR}/compare-releases.cmake)
+    message("${compared}")
+    if(NOT compared_RESULT EQUAL 0)
+        fail("the second build, in ${made}, is not the release in ${RELEASE} (above)")
+    endif()
+    done("RELEASING.md's rebuild check passes on a second build, which makes the same release")
+endif()
+
+if(CHECK STREQUAL "rebuild-fails")
+    # Its check, in a folder that holds the release as the release command
+    # leaves it (build/release), against a published folder whose files
+    # are the release's, then with each published file changed by one byte
+    # (and SHA256SUMS written for it, as it would be published).
+    rebuild_block(block)
+    write_script(${here}/check.sh "${block_CHECK}")
+    file(MAKE_DIRECTORY ${here}/tree/build ${here}/published)
+    file(COPY ${RELEASE}/ DESTINATION ${here}/tree/build/release)
+    file(COPY ${RELEASE}/ DESTINATION ${here}/published)
+    function(run_check variable)
+        run(${variable} ${CMAKE_COMMAND} -E chdir ${here}/tree ${CMAKE_COMMAND} -E env
+            PUBLISHED=${here}/published VERSION=${VERSION} ${BASH} -e ${here}/check.sh)
+        set(${variable} "${${variable}}" PARENT_SCOPE)
+        set(${variable}_RESULT "${${variable}_RESULT}" PARENT_SCOPE)
+    endfunction()
+    run_check(out)
+    if(NOT out_RESULT EQUAL 0)
+        fail("RELEASING.md's rebuild check, of the release against itself, failed (${out_RESULT}):\n${out}")
+    endif()
+    foreach(file IN LISTS published)
+        flip_byte(${here}/published/${file})
+        execute_process(COMMAND ${SHA256SUM} ${published} WORKING_DIRECTORY ${here}/published
+            OUTPUT_FILE ${here}/published/SHA256SUMS COMMAND_ERROR_IS_FATAL ANY)
+        run_check(out)
+        string(FIND "${out}" "${file}" at)
+        if(out_RESULT EQUAL 0 OR at EQUAL -1)
+            string(REPLACE "${for_lists}" ";" shown "${block_CHECK}")
+            fail("RELEASING.md's rebuild check (${shown}) passed, or did not name ${file},"
+                " with ${file} changed by one byte in PUBLISHED (${out_RESULT}):\n${out}")
+        endif()
+        flip_byte(${here}/published/${file})
+        file(COPY ${RELEASE}/SHA256SUMS DESTINATION ${here}/published)
+    endforeach()
+    done("RELEASING.md's rebuild check fails on each published file changed by one byte")
+endif()
+
+# ---------------------------------------------------------------- compare
+if(CHECK STREQUAL "compare")
+    set(copy ${here}/copy)
+    file(COPY ${RELEASE}/ DESTINATION ${copy})
+    # compare(<what> <status> [<text its output must hold>])
+    function(compare what status)
+        run(out ${CMAKE_COMMAND} -DFIRST=${RELEASE} -DSECOND=${copy}
+            -P ${CMAKE_CURRENT_LIST_DIR}/compare-releases.cmake)
+        string(REGEX REPLACE "[ \t\r\n]+" " " flat "${out}")
+        set(holds TRUE)
+        if(ARGN)
+            string(FIND "${flat}" "${ARGN}" at)
+            if(at EQUAL -1)
+                set(holds FALSE)
+            endif()
+        endif()
+        if(NOT out_RESULT EQUAL status OR NOT holds)
+            string(CONCAT failures "${failures}\n  compare-releases.cmake, ${what}, ended with"
+                " ${out_RESULT}, not ${status}, or did not say \"${ARGN}\":\n${out}")
+            set(failures "${failures}" PARENT_SCOPE)
+        endif()
+    endfunction()
+    compare("of a copy of the release" 0)
+    foreach(file IN LISTS published ITEMS SHA256SUMS)
+        flip_byte(${copy}/${file})
+        compare("with ${file} changed by one byte" 1 "${copy}/${file} differs from ${RELEASE}/${file}")
+        flip_byte(${copy}/${file})
+    endforeach()
+    file(APPEND ${copy}/BUILDINFO " TZ=\"Pacific/Kiritimati\"\n")
+    compare("with another Environment in BUILDINFO" 0)
+    file(READ ${copy}/BUILDINFO text)
+    string(REPLACE "\n cmake: " "\n cmake: another " text "${text}")
+    file(WRITE ${copy}/BUILDINFO "${text}")
+    compare("with another cmake in BUILDINFO" 1 "${copy}/BUILDINFO differs from ${RELEASE}/BUILDINFO")
+    file(COPY ${RELEASE}/BUILDINFO DESTINATION ${copy})
+    file(REMOVE ${copy}/${zip})
+    compare("without the zip" 1 "${RELEASE}/${zip} is not in ${copy}")
+    done("compare-releases.cmake tells the same release from one changed by a byte or in BUILDINFO")
+endif()
+
+message(FATAL_ERROR "release-files.cmake: no such check: ${CHECK}")
