@@ -71,6 +71,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/environment.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/record-link.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/program.cmake)
 
 file(STRINGS ${source}/CMakeLists.txt project REGEX "^project\\([A-Za-z0-9_]+ VERSION [0-9.]+")
 string(REGEX REPLACE "^project\\(([A-Za-z0-9_]+) VERSION ([0-9.]+).*" "\\1-\\2" name "${project}")
@@ -98,7 +99,8 @@ function(bitwise_trial_link prefix compiler)
         get_filename_component(up ${up} DIRECTORY)
     endwhile()
     file(MAKE_DIRECTORY ${trial})
-    execute_process(COMMAND ${compiler} -std=c++20 -static ${source}/main.cpp -o ${trial}/bitwise
+    list(TRANSFORM BITWISE_SOURCES PREPEND ${source}/ OUTPUT_VARIABLE sources)
+    execute_process(COMMAND ${compiler} -std=c++20 -static ${sources} -o ${trial}/bitwise
             -Wl,--trace
         WORKING_DIRECTORY ${trial} OUTPUT_VARIABLE trace ERROR_VARIABLE said RESULT_VARIABLE result)
     file(REMOVE_RECURSE ${made})
@@ -408,18 +410,27 @@ endfunction()
 # record, but for the program's own files.
 foreach(preset IN ITEMS linux windows)
     set(build ${tree}/build/${preset})
-    file(GLOB depfile ${build}/CMakeFiles/bitwise.dir/main.cpp.*.d)
-    file(READ ${depfile} depends)
-    # make's syntax: the target, a colon, and the files, with "\ " for a
-    # space in a path, "\#" for a # and "$$" for a $, and "\" at the end
-    # of each line but the last.
-    string(REGEX REPLACE "\\\\\r?\n" " " depends "${depends}")
-    string(REPLACE "\\ " "<space>" depends "${depends}")
-    string(REPLACE "\\#" "#" depends "${depends}")
-    string(REPLACE "$$" "$" depends "${depends}")
-    string(REGEX REPLACE "^[^:]*: " "" depends "${depends}")
-    string(REGEX MATCHALL "[^ \t\r\n]+" headers "${depends}")
-    list(TRANSFORM headers REPLACE "<space>" " ")
+    # One dependency file for each source the compiler read.
+    set(headers "")
+    foreach(program_source IN LISTS BITWISE_SOURCES)
+        file(GLOB depfile ${build}/CMakeFiles/bitwise.dir/${program_source}.*.d)
+        if(NOT depfile)
+            message(FATAL_ERROR "The ${preset} build has no dependency file for ${program_source}"
+                " in ${build}/CMakeFiles/bitwise.dir/, so BUILDINFO could not name its headers.")
+        endif()
+        file(READ ${depfile} depends)
+        # make's syntax: the target, a colon, and the files, with "\ " for a
+        # space in a path, "\#" for a # and "$$" for a $, and "\" at the end
+        # of each line but the last.
+        string(REGEX REPLACE "\\\\\r?\n" " " depends "${depends}")
+        string(REPLACE "\\ " "<space>" depends "${depends}")
+        string(REPLACE "\\#" "#" depends "${depends}")
+        string(REPLACE "$$" "$" depends "${depends}")
+        string(REGEX REPLACE "^[^:]*: " "" depends "${depends}")
+        string(REGEX MATCHALL "[^ \t\r\n]+" read "${depends}")
+        list(TRANSFORM read REPLACE "<space>" " ")
+        list(APPEND headers ${read})
+    endforeach()
     bitwise_link_record(taken ${build}/bitwise.trace)
     list(TRANSFORM taken REPLACE "\\([^()]+\\)$" "")
     list(FILTER taken EXCLUDE REGEX "\\.ltrans[0-9]*\\.ltrans\\.o$|\\.debug\\.temp\\.o$")
