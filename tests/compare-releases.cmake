@@ -12,6 +12,8 @@ if(NOT IS_DIRECTORY "${FIRST}" OR NOT IS_DIRECTORY "${SECOND}")
     message(FATAL_ERROR "usage: cmake -DFIRST=<release folder> -DSECOND=<release folder>"
         " -P compare-releases.cmake")
 endif()
+file(REAL_PATH ${FIRST} FIRST)
+file(REAL_PATH ${SECOND} SECOND)
 file(GLOB first RELATIVE ${FIRST} ${FIRST}/*)
 file(GLOB second RELATIVE ${SECOND} ${SECOND}/*)
 if(NOT first OR NOT "SHA256SUMS" IN_LIST first OR NOT "BUILDINFO" IN_LIST first)
