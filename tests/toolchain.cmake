@@ -17,6 +17,9 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 set(builds ${CMAKE_CURRENT_BINARY_DIR}/toolchain)
 set(stand_in ${CMAKE_CURRENT_SOURCE_DIR}/g++-without-static-or-gnu-ld)
+# Each build's own tests run in parallel, as many at once as this machine
+# has cores.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 
 # toolchain_build(<name> [CONFIGURE <argument>...] [LINES <line>...]
 #                 [MATCHES <regex>...] [TESTS <ctest argument>...]
@@ -40,7 +43,7 @@ function(toolchain_build name)
         COMMAND ${CMAKE_COMMAND} --build ${dir})
     bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain ${environment}
         MATCHES "100% tests passed, 0 tests failed out of [1-9]"
-        COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --no-tests=error --output-on-failure
+        COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} -j ${cores} --no-tests=error --output-on-failure
             -LE "^(toolchain|release|mutations)$" ${build_TESTS})
     set_tests_properties(${name}-configure PROPERTIES FIXTURES_SETUP ${name}-configured)
     set_tests_properties(${name}-build PROPERTIES FIXTURES_REQUIRED ${name}-configured
