@@ -147,7 +147,7 @@ bitwise_check(harness-check-streams STATUS 1 LABELS harness
 # A check whose program is not there has tested nothing: its set-up broke,
 # which it says as such, not as a failure of the command.
 bitwise_check(harness-check-set-up STATUS 1 LABELS harness
-    MATCHES "ERROR: the check's set-up broke, so it tested nothing: its program [^ ]*/no-such-program is not there"
+    MATCHES "ERROR: the check's set-up broke, so it tested nothing: its program .*/no-such-program is not there"
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
         -- ${harness}/no-such-program)
 bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness

@@ -73,7 +73,7 @@ mutation(unknown-case-fails TREE default TEST harness-unknown-case
     EDIT tests/run-case.sh [[usage "no such case: $name" ;;]]
         [[echo "run-case.sh: no such case: $name" >&2; exit 1 ;;]])
 mutation(hang-group-survives TREE default TEST harness-hang-stdout-file
-    FAILS "it left its program running: [^ ]*/held was still held open"
+    FAILS "it left its program running: .*/held was still held open"
     EDIT tests/launch/launch.cpp "    kill(-child, SIGKILL); // whatever the program started too" "")
 
 # What ships.
@@ -130,7 +130,7 @@ mutation(exe-dll-import-new TREE windows TEST exe-facts
 
 # The same bytes.
 mutation(date-compiled-in TREE default TEST reproducible
-    FAILS "Not reproducible: the rebuild in [^ ]*/one did not build"
+    FAILS "Not reproducible: the rebuild in .*/one did not build"
         "might prevent reproducible builds"
     EDIT main.cpp [[    SetConsoleTitleA("example.com");]]
         [[    SetConsoleTitleA("example.com");
@@ -171,7 +171,7 @@ mutation(relink-printed-unbuilt TREE default TEST relink-glibc
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
 mutation(relink-start-files-unreached TREE default TEST relink-glibc
-    FAILS "The relink did not take these pieces of .*/changed glibc, .* [^ ]*/changed glibc/crt1\\.o"
+    FAILS "The relink did not take these pieces of .*/changed glibc, .*/changed glibc/crt1\\.o"
     EDIT cmake/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")
 mutation(relink-folder-unchecked TREE default TEST relink-glibc
     FAILS "which holds a libc\\.a misspelt as lic\\.a, ended with 0"
