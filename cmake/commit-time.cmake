@@ -24,8 +24,10 @@
 set(BITWISE_ARCHIVED_COMMIT_TIME "$Format:%ct$")
 set(BITWISE_ARCHIVED_COMMIT "$Format:%H$")
 
-# git, looked for once, for both functions and for whoever includes this.
+# git, looked for once, for both functions and for whoever includes this;
+# run without the caller's settings that would point it elsewhere.
 find_program(BITWISE_GIT git)
+include(${CMAKE_CURRENT_LIST_DIR}/environment.cmake)
 
 function(bitwise_commit_time variable source scratch)
     if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
@@ -83,10 +85,7 @@ function(bitwise_git source scratch)
         set(output OUTPUT_FILE ${git_OUTPUT_FILE})
     endif()
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env --unset=GIT_DIR --unset=GIT_WORK_TREE --unset=GIT_INDEX_FILE
-            --unset=GIT_OBJECT_DIRECTORY --unset=GIT_ALTERNATE_OBJECT_DIRECTORIES
-            --unset=GIT_COMMON_DIR --unset=GIT_CONFIG_PARAMETERS --unset=GIT_CONFIG_COUNT
-            --unset=GIT_TEMPLATE_DIR GIT_CONFIG_GLOBAL=${config} GIT_CONFIG_NOSYSTEM=1
+        COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} GIT_CONFIG_GLOBAL=${config} GIT_CONFIG_NOSYSTEM=1
             GIT_ATTR_NOSYSTEM=1 GIT_NO_REPLACE_OBJECTS=1
             ${BITWISE_GIT} -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
             -C ${source} ${git_UNPARSED_ARGUMENTS}

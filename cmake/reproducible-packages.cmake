@@ -64,8 +64,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         list(SORT entries)
         execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 touch -t ${stamp} ${entries}
             WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
-        # zip would read more options from ZIPOPT and ZIP.
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZIPOPT --unset=ZIP TZ=UTC0
+        # Without the options that zip would read from ZIPOPT and ZIP.
+        execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} TZ=UTC0
                 ${CPACK_BITWISE_ZIP} -X -D -q ${package} ${entries}
             WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
     else()

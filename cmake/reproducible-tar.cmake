@@ -20,6 +20,8 @@
 # and macOS); gzip must be on PATH. A symbolic link is packed as the link.
 
 set(BITWISE_REPRODUCIBLE_TAR ${CMAKE_CURRENT_LIST_FILE})
+# tar and gzip run without the options that the caller's environment gives.
+include(${CMAKE_CURRENT_LIST_DIR}/environment.cmake)
 find_program(BITWISE_TAR NAMES gtar tar)
 find_program(BITWISE_GZIP gzip)
 
@@ -30,7 +32,7 @@ function(bitwise_find_tar variable)
     elseif(NOT BITWISE_TAR)
         set(lacks "there is no tar")
     else()
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TAR_OPTIONS
+        execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT}
                 ${BITWISE_TAR} --create --file=- --format=ustar --sort=name --owner=0 --group=0
                 --numeric-owner --mtime=@0 --mode=u+rw,go-w,a+rX ${BITWISE_REPRODUCIBLE_TAR}
             OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE result)
@@ -49,7 +51,7 @@ endfunction()
 
 function(bitwise_tar tar folder top time output)
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env --unset=TAR_OPTIONS LC_ALL=C
+        COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} LC_ALL=C
             ${tar} --create --file=${output} --format=ustar --sort=name --owner=0 --group=0
             --numeric-owner --mtime=@${time} --mode=u+rw,go-w,a+rX --directory=${folder} ${top}
         RESULT_VARIABLE result)
@@ -64,7 +66,7 @@ function(bitwise_tar_gz tar folder top time output)
         message(FATAL_ERROR "No gzip on PATH, to compress ${output}")
     endif()
     bitwise_tar(${tar} ${folder} ${top} ${time} ${output}.tar)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${BITWISE_GZIP} -n -9 -c ${output}.tar
+    execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} ${BITWISE_GZIP} -n -9 -c ${output}.tar
         OUTPUT_FILE ${output} RESULT_VARIABLE result)
     file(REMOVE ${output}.tar)
     if(NOT result EQUAL 0)

@@ -98,6 +98,10 @@ mutation(bin-folder-hard-coded TREE default TEST toolchain-folders-ctest
 mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
     FAILS "should install, with these modes:" "and installed: .* 644 usr/share/doc/bitwise/LICENSE"
     EDIT CMakeLists.txt [[DESTINATION ${CMAKE_INSTALL_DOCDIR})]] "DESTINATION share/doc/bitwise)")
+mutation(zip-options-inherited TREE windows TEST reproducible-zip
+    FAILS "Not reproducible: .*/place/bitwise-[0-9.]+-win32\\.zip differs from"
+    EDIT cmake/reproducible-packages.cmake [[execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} TZ=UTC0]]
+        [[execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0]])
 mutation(exe-time-of-link TREE windows TEST exe-facts
     FAILS "bitwise\\.exe has a time in its header as linked"
     EDIT cmake/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")
