@@ -110,3 +110,25 @@ release_check(compare "compare-releases.cmake tells the same release from one ch
 release_check(rebuild "RELEASING.md's rebuild check passes on a second build, which makes the same release"
     TOOLS BASH SHA256SUM)
 set_tests_properties(release-rebuild PROPERTIES COST 1000 RESOURCE_LOCK "")
+
+# The release stops before it writes anything where the C library linked
+# and glibc-source, whose source it publishes for it, are of two versions:
+# here a dpkg-query that says glibc-source is 0.0-0, and the release folder
+# in the TMPDIR that the runner checks is left empty.
+if(DPKG_QUERY)
+    set(other_glibc ${checks}/other-glibc)
+    file(WRITE ${other_glibc}/bin/dpkg-query "#!${SH}\ncase \"$*\" in\n"
+        "    *\" glibc-source\") echo \"installed 0.0-0\" ;;\n"
+        "    *) exec \"${DPKG_QUERY}\" \"$@\" ;;\nesac\n")
+    file(CHMOD ${other_glibc}/bin/dpkg-query PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    bitwise_check(release-other-glibc-source STATUS 1 LABELS release-checks
+        TMPDIR ${other_glibc}/tmp
+        MATCHES "and its source, glibc-source 0\\.0-0, are not of one version"
+        COMMAND ${CMAKE_COMMAND} -E env "PATH=${other_glibc}/bin:$ENV{PATH}"
+            ${CMAKE_COMMAND} -DRELEASE_DIR=${other_glibc}/tmp/release
+            -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+else()
+    add_missing_tool_test("no dpkg-query found" "the test release-other-glibc-source"
+        LABELS release-checks TESTS release-other-glibc-source)
+endif()
