@@ -262,9 +262,11 @@ mutation(rebuild-check-own-sums TREE release TEST release-rebuild-fails
 mutation(rebuild-check-unfenced TREE release TEST release-rebuild-fails
     FAILS "RELEASING\\.md has no sh block that reads \\$PUBLISHED"
     EDIT RELEASING.md "the release's version, in a new folder:\n\n```sh" "the release's version, in a new folder:\n\n```")
-# With the check gone the release goes on, until the test's bound ends it.
+# With the check gone the release goes on: it writes the source tarball,
+# then stops at the next thing the stand-in's glibc-source lacks.
 mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source
-    FAILS "not with exit status 1"
+    FAILS "its output does not match: and its source, glibc-source 0.+0-0, are not of one version"
+        "it left in TMPDIR: .*/other-glibc/tmp/release"
     EDIT cmake/release.cmake "if(NOT libc_version STREQUAL glibc_source)" "if(FALSE)")
 mutation(compare-buildinfo-unread TREE release TEST release-compare
     FAILS "compare-releases\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
