@@ -52,10 +52,17 @@ function(toolchain_build name)
 endfunction()
 
 # Link-time optimisation and position-independent code: the reproducible
-# test is registered, and passes.
+# test is registered, and passes. GCC's link-time step writes a makefile of
+# its own in TMPDIR, naming that folder as it is, which make cannot read
+# where the path has a space or a # (as a test's own TMPDIR below such a
+# folder has), so its build runs with the system's temporary folder.
+set(ipo_environment "")
+if(IS_DIRECTORY /tmp)
+    set(ipo_environment ENVIRONMENT TMPDIR=/tmp)
+endif()
 toolchain_build(toolchain-ipo CONFIGURE -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON
-    TESTS -R "^reproducible$")
+    TESTS -R "^reproducible$" ${ipo_environment})
 
 # A shared link takes the linker's options that this build's own probes
 # found the linker to take (cmake/link.cmake), with the same compiler: it
