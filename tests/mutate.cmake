@@ -263,7 +263,9 @@ function(mutation row)
         fail("${step_output}\nthe broken copy did not build (above)")
     endif()
     # The test fails (ctest's status 8), saying what the row says.
-    run(test ${CMAKE_COMMAND} -DSTATUS=8 "-DMATCHES=${row_FAILS}" -DKILL_LEFT=ON -P ${CHECK}
+    # Within the row's own bound: a row that commits makes the release again
+    # first, which takes minutes on two cores.
+    run(test ${CMAKE_COMMAND} -DSTATUS=8 "-DMATCHES=${row_FAILS}" -DKILL_LEFT=ON -DWITHIN=1500 -P ${CHECK}
         -- ${broken_test})
     message("${step_output}")
     if(step_failed)
@@ -274,7 +276,7 @@ function(mutation row)
     if(step_failed)
         message(FATAL_ERROR "${step_output}\n${row}: the mended copy did not build (above)")
     endif()
-    run(test ${CMAKE_COMMAND} -DSTATUS=0 -P ${CHECK} -- ${test})
+    run(test ${CMAKE_COMMAND} -DSTATUS=0 -DWITHIN=1500 -P ${CHECK} -- ${test})
     if(step_failed)
         message(FATAL_ERROR "${step_output}\n${row}: with the break undone, ${row_TEST} fails (above)")
     endif()

@@ -157,6 +157,10 @@ piped() { # run, with standard output a pipe to a reader that keeps it
 traced() {
     runner=$1
     shift
+    # LeakSanitizer cannot run under ptrace, as strace runs the program: a
+    # sanitized build looks for leaks in the other cases.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+    export ASAN_OPTIONS
     "$runner" "$strace" -o trace -qq -s 1000 -e trace=write,writev,pwrite64,pwritev -e signal=none "$@"
     sed -n '/^[a-z0-9]*(1, /p' trace >writes
 }
