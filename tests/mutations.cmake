@@ -15,7 +15,47 @@
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
 #            [COMMIT])
 #
-# (mutate.cmake says what SETUP, KEEP, SAVE, RUN and COMMIT do.)
+# (tests/scripts/mutate.cmake says what SETUP, KEEP, SAVE, RUN and COMMIT do;
+# read_row, below, reads a row for it and for tests/register/mutations.cmake.)
+
+# The arguments of the row being read, those of the function that calls
+# this, as variables of its: row_<KEYWORD> for each keyword's values, and
+# row_EDITS, the number of EDITs, with row_EDIT<n>_FILE, _TEXT and
+# _REPLACEMENT. Read argument by argument, as ARGV<n>, so that a ; in a
+# text stays in it.
+macro(read_row keywords)
+    set(row_EDITS 0)
+    set(keyword "")
+    foreach(keyword IN LISTS keywords)
+        unset(row_${keyword})
+    endforeach()
+    set(keyword "")
+    set(edit_parts FILE TEXT REPLACEMENT)
+    set(row_keywords "${keywords}")
+    set(count_variable ARGC) # the function's, not this macro's
+    math(EXPR last "${${count_variable}} - 1")
+    foreach(at RANGE 1 ${last})
+        set(argument "${ARGV${at}}")
+        if(argument IN_LIST row_keywords OR argument STREQUAL "EDIT")
+            set(keyword "${argument}")
+            set(part 0)
+            if(keyword STREQUAL "EDIT")
+                math(EXPR row_EDITS "${row_EDITS} + 1")
+            else()
+                set(row_${keyword} "")
+            endif()
+        elseif(keyword STREQUAL "EDIT")
+            list(GET edit_parts ${part} name)
+            set(row_EDIT${row_EDITS}_${name} "${argument}")
+            math(EXPR part "${part} + 1")
+        elseif(keyword)
+            string(REPLACE ";" "\\;" argument "${argument}")
+            list(APPEND row_${keyword} "${argument}")
+        else()
+            message(FATAL_ERROR "A row of mutations.cmake: ${argument} before any keyword")
+        endif()
+    endforeach()
+endmacro()
 
 mutation_tree(default PRESET default)
 mutation_tree(windows PRESET windows)
@@ -100,11 +140,11 @@ mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
     EDIT CMakeLists.txt [[DESTINATION ${CMAKE_INSTALL_DOCDIR})]] "DESTINATION share/doc/bitwise)")
 mutation(zip-options-inherited TREE windows TEST reproducible-zip
     FAILS "Not reproducible: .*/place/bitwise-[0-9.]+-win32\\.zip differs from"
-    EDIT cmake/reproducible-packages.cmake [[execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} TZ=UTC0]]
+    EDIT cmake/cpack/reproducible-packages.cmake [[execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} TZ=UTC0]]
         [[execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0]])
 mutation(exe-time-of-link TREE windows TEST exe-facts
     FAILS "bitwise\\.exe has a time in its header as linked"
-    EDIT cmake/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")
+    EDIT cmake/modules/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")
 # The .exe as Windows reads it: a version whose strings its translation
 # does not find, strings and Windows versions that drift from what the test
 # writes out, an identity Windows refuses, and imports nobody decided on.
@@ -142,72 +182,72 @@ mutation(date-compiled-in TREE default TEST reproducible
     (void)built;]])
 mutation(title-of-build-folder TREE default TEST reproducible
     FAILS "Not reproducible: .*/one/bitwise differs from" "names the folder"
-    EDIT CMakeLists.txt "include(cmake/link.cmake)"
-        [[include(cmake/link.cmake)
+    EDIT CMakeLists.txt "include(cmake/modules/link.cmake)"
+        [[include(cmake/modules/link.cmake)
 target_compile_definitions(bitwise PRIVATE "BITWISE_TITLE=\"${CMAKE_BINARY_DIR}\"")]]
     EDIT main.cpp [[SetConsoleTitleA("example.com");]] [[SetConsoleTitleA(BITWISE_TITLE);]])
 mutation(build-folder-unmapped TREE debug TEST reproducible
     FAILS "Not reproducible: .*/one/bitwise differs from"
-    EDIT cmake/link.cmake [[-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.]] [[-fdebug-prefix-map=/nowhere=.]])
+    EDIT cmake/modules/link.cmake [[-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.]] [[-fdebug-prefix-map=/nowhere=.]])
 mutation(linker-options-unsaid TREE default TEST toolchain-shared-configure
     FAILS "its output has no line: -- bitwise: the linker takes --gc-sections"
-    EDIT cmake/link.cmake [[    list(APPEND options ${unused_sections})]] "")
+    EDIT cmake/modules/link.cmake [[    list(APPEND options ${unused_sections})]] "")
 mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
     FAILS "No tests were found!!!"
-    EDIT tests/reproducible.cmake "if(not_reproducible)"
+    EDIT tests/register/reproducible.cmake "if(not_reproducible)"
         "if(not_reproducible OR CMAKE_INTERPROCEDURAL_OPTIMIZATION)")
 
 # The notices, and the relink that they print.
 mutation(notices-check-warns TREE default TEST notices-unknown-archive
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT cmake/write-notices.cmake [[message(FATAL_ERROR "The notices fall behind]]
+    EDIT cmake/scripts/write-notices.cmake [[message(FATAL_ERROR "The notices fall behind]]
         [[message(WARNING "The notices fall behind]])
 mutation(notices-own-objects-unnamed TREE default TEST notices
     FAILS "main\\.cpp\\.o, which is neither the program's own nor a file of an installed package"
-    EDIT cmake/notices.cmake [["-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"]] "")
+    EDIT cmake/modules/notices.cmake [["-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"]] "")
 mutation(notices-copyright-cut TREE default TEST notices
     FAILS "does not hold /usr/share/doc/[^ ]+/copyright as it is"
-    EDIT cmake/write-notices.cmake [[file(READ ${real} content)]] [[file(READ ${real} content LIMIT 1000)]])
+    EDIT cmake/scripts/write-notices.cmake [[file(READ ${real} content)]] [[file(READ ${real} content LIMIT 1000)]])
 mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
     FAILS "its output does not match: the package .* has no copyright file"
-    EDIT cmake/write-notices.cmake [[if(NOT EXISTS ${copyright})]] [[if(FALSE)]])
+    EDIT cmake/scripts/write-notices.cmake [[if(NOT EXISTS ${copyright})]] [[if(FALSE)]])
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
-    EDIT cmake/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
+    EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
 mutation(relink-start-files-unreached TREE default TEST relink-glibc
     FAILS "The relink did not take these pieces of .*/changed glibc, .*/changed glibc/crt1\\.o"
-    EDIT cmake/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")
+    EDIT cmake/modules/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")
 mutation(relink-folder-unchecked TREE default TEST relink-glibc
     FAILS "which holds a libc\\.a misspelt as lic\\.a, ended with 0"
-    EDIT cmake/record-link.cmake [[if("${piece}" IN_LIST taken)]] [[if(TRUE)]])
+    EDIT cmake/scripts/record-link.cmake [[if("${piece}" IN_LIST taken)]] [[if(TRUE)]])
 mutation(relink-folder-missing-unseen TREE default TEST relink-no-such-folder
     FAILS "its output does not match: The relink was given the folder .*, which is not there"
-    EDIT cmake/record-link.cmake [[if(NOT IS_DIRECTORY "${FOLDER}")]] [[if(FALSE)]])
+    EDIT cmake/scripts/record-link.cmake [[if(NOT IS_DIRECTORY "${FOLDER}")]] [[if(FALSE)]])
 mutation(relink-folder-empty-unseen TREE default TEST relink-no-pieces
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT cmake/record-link.cmake [[if(NOT pieces)]] [[if(FALSE)]])
+    EDIT cmake/scripts/record-link.cmake [[if(NOT pieces)]] [[if(FALSE)]])
 mutation(record-needs-dpkg TREE default TEST no-dpkg-query
     FAILS "cat: [^ ]+/no-dpkg-query/bitwise\\.trace: No such file or directory"
-    EDIT cmake/notices.cmake "bitwise_record_link(bitwise \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"
+    EDIT cmake/modules/notices.cmake "bitwise_record_link(bitwise \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"
         "if(BITWISE_DPKG_QUERY)\n    bitwise_record_link(bitwise \${BITWISE_RECORD})\nendif()\nif(NOT BITWISE_DPKG_QUERY)")
 mutation(relink-space-unmapped TREE default TEST relink-glibc
     FAILS "did not say: -- bitwise: debug information names the build folder as \\. \\(-fdebug-prefix-map\\)"
-    EDIT cmake/link.cmake "check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. "
+    EDIT cmake/modules/link.cmake "check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. "
         "check_cxx_compiler_flag(\${build_map} ")
 mutation(notices-no-row-unseen TREE default TEST notices-no-row
     FAILS "its output does not match: the link took from .* which has no row in"
-    EDIT cmake/write-notices.cmake [[    if(row STREQUAL "")
+    EDIT cmake/scripts/write-notices.cmake [[    if(row STREQUAL "")
         list(APPEND failures "the link took from]] [[    if(FALSE)
         list(APPEND failures "the link took from]])
 mutation(notices-licence-misnamed TREE default TEST notices
     FAILS "/usr/share/doc/libc6-dev/copyright does not name \"The ISC parts\", which the row glibc of [^ ]+/licences\\.cmake gives for LGPL-2\\.1-or-later"
-    EDIT cmake/licences.cmake [["The ISC portions"]] [["The ISC parts"]])
+    EDIT cmake/modules/licences.cmake [["The ISC portions"]] [["The ISC parts"]])
 mutation(notices-row-uncovered TREE default TEST notices
     FAILS "the link took libstdc\\+\\+\\.a from libstdc\\+\\+-12-dev [^ ]+, which the row gcc of [^ ]+/licences\\.cmake does not cover"
-    EDIT cmake/licences.cmake [[|stdc\\+\\+|stdc\\+\\+fs|]] [[|stdc\\+\\+fs|]])
+    EDIT cmake/modules/licences.cmake [[|stdc\\+\\+|stdc\\+\\+fs|]] [[|stdc\\+\\+fs|]])
 mutation(zip-notices-unmarked TREE windows TEST zip-text
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
-    EDIT cmake/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
+    EDIT cmake/scripts/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
 mutation(documents-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: \"Line 4 - Value of c is: -612\" is not line 4"
     EDIT README.md "Line 4 - Value of c is: -61" "Line 4 - Value of c is: -612")
@@ -270,30 +310,30 @@ mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source
     EDIT cmake/release.cmake "if(NOT libc_version STREQUAL glibc_source)" "if(FALSE)")
 mutation(compare-buildinfo-unread TREE release TEST release-compare
     FAILS "compare-releases\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
-    EDIT tests/compare-releases.cmake [[if(first_info STREQUAL "" OR NOT first_info STREQUAL second_info)]]
+    EDIT tests/scripts/release-compare.cmake [[if(first_info STREQUAL "" OR NOT first_info STREQUAL second_info)]]
         "if(FALSE)")
 
 # The runner itself.
 mutation(status-ignored TREE default TEST harness-check-status
     FAILS "its output has no line: it ended with \"1\", not with exit status 0"
-    EDIT tests/check.cmake "if(NOT result STREQUAL STATUS)" "if(FALSE)")
+    EDIT tests/scripts/check.cmake "if(NOT result STREQUAL STATUS)" "if(FALSE)")
 mutation(line-as-substring TREE default TEST harness-check-lines
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT tests/check.cmake [[string(FIND "\n${text}\n" "\n${line}\n" at)]]
+    EDIT tests/scripts/check.cmake [[string(FIND "\n${text}\n" "\n${line}\n" at)]]
         [[string(FIND "${text}" "${line}" at)]])
 mutation(running-unseen TREE default TEST harness-check-running
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT tests/check.cmake "if(EXISTS /proc/self/environ AND NOT DETACHED)" "if(FALSE)")
+    EDIT tests/scripts/check.cmake "if(EXISTS /proc/self/environ AND NOT DETACHED)" "if(FALSE)")
 mutation(tmpdir-unseen TREE default TEST harness-check-tmpdir
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT tests/check.cmake [[string(APPEND failures "\n  it left in ${variable}:\n    ${left}")]] "")
+    EDIT tests/scripts/check.cmake [[string(APPEND failures "\n  it left in ${variable}:\n    ${left}")]] "")
 mutation(streams-taken-together TREE default TEST harness-check-streams
     FAILS "its output does not match: The command above its standard output has no line: err"
-    EDIT tests/check.cmake "OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr" "OUTPUT_VARIABLE stdout ERROR_VARIABLE stdout")
+    EDIT tests/scripts/check.cmake "OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr" "OUTPUT_VARIABLE stdout ERROR_VARIABLE stdout")
 mutation(set-up-broke-unsaid TREE default TEST harness-check-set-up
     FAILS "its output does not match: ERROR: the check's set-up broke"
-    EDIT tests/check.cmake [[set_up_broke("its program ${program} is not there")]] "")
+    EDIT tests/scripts/check.cmake [[set_up_broke("its program ${program} is not there")]] "")
 mutation(terminal-reached TREE default TEST harness-check-terminal
     FAILS "its output has no line: pane title: before"
-    EDIT tests/check.cmake [[execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null]]
+    EDIT tests/scripts/check.cmake [[execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null]]
         [[execute_process(COMMAND ${command}]])

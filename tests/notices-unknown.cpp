@@ -10,7 +10,10 @@
 // package holds, and with BITWISE_UNKNOWN_ARCHIVE the program takes that too.
 #ifdef BITWISE_UNKNOWN_LIBRARY
 int unknown_piece();
-int unknown_piece() { return 0; }
+int unknown_piece()
+{
+    return 0;
+}
 #else
 #include <iostream>
 #ifdef _WIN32
@@ -23,9 +26,13 @@ int unknown_piece() { return 0; }
 #ifdef BITWISE_UNKNOWN_ARCHIVE
 int unknown_piece();
 #else
-static int unknown_piece() { return 0; }
+static int unknown_piece()
+{
+    return 0;
+}
 #endif
-int main() {
+int main()
+{
     std::cout.flush();
 #ifdef _WIN32
     return unknown_piece() + (pthread_self() == 0 ? 1 : 0);

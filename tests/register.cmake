@@ -1,9 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# How a test is registered: the tools it runs, found once; the one runner,
-# check.cmake, that every test goes through; and the skip (or, strict, the
-# failure) of a test whose tool is missing.
+# What every file in register/ may use, and nothing else: how a test is
+# registered (the tools it runs, found once; the one runner,
+# scripts/check.cmake, that every test goes through; the skip, or, strict,
+# the failure, of a test whose tool is missing), and what more than one of
+# them runs: the cases' table and its helper, launch, the six lines as this
+# target writes them, and a wine prefix. Each file in register/ is included
+# in a scope of its own, so that what one sets no other sees.
 
 # Every program the tests run is found this way, once, and kept in the
 # cache: on PATH, then in the system's folders, as find_program looks.
@@ -20,7 +24,7 @@ find_tool(MKFIFO mkfifo)
 #               [STDOUT <line>...] [STDERR <line>... | EMPTY_STDERR]
 #               [DETACHED] [LABELS <label>...] [ENVIRONMENT <VAR=value>...]
 #               COMMAND <command>...)
-# registers the test <name>: check.cmake runs the command and fails unless
+# registers the test <name>: scripts/check.cmake runs the command and fails unless
 # it ends with that status, its output holds each line whole and matches
 # each regex, its standard output and its standard error each hold their
 # own lines (and with EMPTY_STDERR, nothing comes on standard error), it ends within the bound (default 120 s, and CTest's timeout
@@ -57,7 +61,7 @@ function(bitwise_check name)
             list(APPEND options "-D${stream}=${check_${stream}}")
         endif()
     endforeach()
-    # A + before each argument (see QUOTED in check.cmake), and a ; in one
+    # A + before each argument (see QUOTED in scripts/check.cmake), and a ; in one
     # kept as it is: list(TRANSFORM) would split the argument there.
     string(ASCII 1 kept)
     string(REPLACE "\\;" "${kept}" command "${check_COMMAND}")
@@ -66,7 +70,7 @@ function(bitwise_check name)
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -DSTATUS=${check_STATUS} "-DLINES=${check_LINES}"
             "-DMATCHES=${check_MATCHES}" -DWITHIN=${check_WITHIN} ${options} -DQUOTED=ON
-            -P ${BITWISE_TESTS_SOURCE_DIR}/check.cmake -- ${check_COMMAND})
+            -P ${BITWISE_TESTS_SOURCE_DIR}/scripts/check.cmake -- ${check_COMMAND})
     math(EXPR timeout "${check_WITHIN} + 60")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
     if(check_LABELS)
@@ -101,3 +105,150 @@ function(add_missing_tool_test reason what)
         set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS "${skip_LABELS}")
     endforeach()
 endfunction()
+
+# BITWISE_LAUNCH: the cases that must run without a controlling terminal
+# start the program through launch, which runs here, on the machine that
+# runs the tests. In a cross build it is a project of its own, built with
+# this machine's C++ compiler and none of the settings meant for the
+# target, nor any of the caller's that cmake/modules/environment.cmake
+# lists. It is built while configuring, not by a target of this build,
+# whose Makefiles could then not live in a folder with a # in its path; an
+# edit of its sources configures, and so builds it, again.
+if(CMAKE_CROSSCOMPILING)
+    find_program(BITWISE_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH
+        DOC "The C++ compiler of the machine that runs the tests, which builds their helper")
+    if(NOT BITWISE_HOST_CXX)
+        message(FATAL_ERROR "No C++ compiler for this machine (c++, g++ or clang++) on PATH, to"
+            " build the tests' helper: name one with -DBITWISE_HOST_CXX, or configure with"
+            " -DBUILD_TESTING=OFF.")
+    endif()
+    if(CMAKE_COMPILE_WARNING_AS_ERROR)
+        set(warnings_fail ON)
+    else()
+        set(warnings_fail OFF)
+    endif()
+    set(launch_build ${CMAKE_CURRENT_BINARY_DIR}/launch-host)
+    include(${PROJECT_SOURCE_DIR}/cmake/modules/environment.cmake)
+    set(host_env ${BITWISE_WITHOUT_ENVIRONMENT})
+    foreach(step IN ITEMS configure build)
+        if(step STREQUAL "configure")
+            set(command ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/launch -B ${launch_build}
+                -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release
+                -DCMAKE_CXX_COMPILER=${BITWISE_HOST_CXX}
+                -DCMAKE_COMPILE_WARNING_AS_ERROR=${warnings_fail})
+        else()
+            set(command ${CMAKE_COMMAND} --build ${launch_build})
+        endif()
+        execute_process(COMMAND ${host_env} ${command}
+            OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${out}\nThe tests' helper, launch, did not ${step} with"
+                " ${BITWISE_HOST_CXX} in ${launch_build} (above).")
+        endif()
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/launch/launch.cpp ${CMAKE_CURRENT_SOURCE_DIR}/launch/CMakeLists.txt
+        ${PROJECT_SOURCE_DIR}/cmake/modules/warnings.cmake)
+    set(BITWISE_LAUNCH ${launch_build}/launch)
+else()
+    add_subdirectory(launch)
+    set(BITWISE_LAUNCH $<TARGET_FILE:launch>)
+endif()
+
+# The cases' table, run-case.sh, which holds how each case starts the
+# program and what it must then see, for this target (posix or windows):
+#   BITWISE_CASE_TARGET        posix or windows
+#   BITWISE_CASES              the target's cases
+#   BITWISE_CASE_NEEDS_<case>  what the case needs beyond a POSIX shell
+#                              (tmux, strace, /dev/full)
+#   BITWISE_EXPECTED           the six lines as this target writes them
+#                              (Windows' C runtime ends each line with
+#                              carriage return and line feed)
+#   BITWISE_RUN_CASE           the table's command, to which a case's
+#                              arguments follow: [--limit=<seconds>] <target>
+#                              <case> <expected> <launch> [<emulator>...]
+#                              <program>
+#   BITWISE_CASE_LIMIT         the seconds after which a case kills a
+#                              program still running, and fails, cleaning up
+#                              after itself well before the runner's bound,
+#                              BITWISE_CASE_WITHIN, would kill it without
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt report)
+if(WIN32)
+    set(BITWISE_CASE_TARGET windows)
+    string(REPLACE "\n" "\r\n" report "${report}")
+else()
+    set(BITWISE_CASE_TARGET posix)
+endif()
+set(BITWISE_EXPECTED ${CMAKE_CURRENT_BINARY_DIR}/expected.txt)
+file(WRITE ${BITWISE_EXPECTED} "${report}")
+execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --list ${BITWISE_CASE_TARGET}
+    OUTPUT_VARIABLE listed RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT listed)
+    message(FATAL_ERROR "run-case.sh --list ${BITWISE_CASE_TARGET} gave no cases: ${result}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh)
+string(REGEX MATCHALL "[^\n]+" listed "${listed}")
+set(BITWISE_CASES "")
+foreach(entry IN LISTS listed)
+    string(REPLACE " " ";" needs "${entry}")
+    list(POP_FRONT needs case)
+    list(APPEND BITWISE_CASES ${case})
+    set(BITWISE_CASE_NEEDS_${case} ${needs})
+endforeach()
+find_tool(TMUX tmux)
+find_tool(STRACE strace)
+set(BITWISE_RUN_CASE ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --shell=${SH} --tmux=${TMUX}
+    --strace=${STRACE})
+set(BITWISE_CASE_LIMIT 60)
+math(EXPR BITWISE_CASE_WITHIN "${BITWISE_CASE_LIMIT} * 2")
+
+# bitwise_wine_prefix(<name> FOLDER <folder> WINE <wine> WINESERVER <wineserver>
+#                     LABELS <label>...)
+# registers <name>-prefix, which sets up a wine prefix in <folder>, and
+# <name>-stop, which stops its wineserver at the end: the fixture <name>'s
+# set-up and clean-up. Its tests take ${<name>_options} (the environment
+# and DETACHED) and FIXTURES_REQUIRED <name>. Wine's own diagnostics are
+# kept off standard error, and wine leaves nothing outside <folder>: its
+# temporary files and its server's socket go to a folder there, and its
+# menu builder, which would add menus and file types to the user's desktop,
+# is turned off with the parts it needs from the internet. The server
+# outlives each test that starts it (DETACHED), until the fixture's end.
+function(bitwise_wine_prefix name)
+    cmake_parse_arguments(PARSE_ARGV 1 wine "" "FOLDER;WINESERVER" "WINE;LABELS")
+    file(MAKE_DIRECTORY ${wine_FOLDER}/tmp ${wine_FOLDER}/home)
+    set(options ENVIRONMENT WINEPREFIX=${wine_FOLDER}/prefix WINEARCH=win32 WINEDEBUG=-all
+        WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d TMPDIR=${wine_FOLDER}/tmp
+        HOME=${wine_FOLDER}/home DETACHED)
+    bitwise_check(${name}-prefix STATUS 0 ${options} LABELS ${wine_LABELS}
+        COMMAND ${wine_WINE} wineboot --init)
+    # --kill fails where no server runs, which is fine; --wait returns once
+    # none does, so a server that cannot be stopped fails this by its bound.
+    bitwise_check(${name}-stop STATUS 0 ${options} WITHIN 60 LABELS ${wine_LABELS}
+        COMMAND ${SH} -c "\"$0\" --kill; exec \"$0\" --wait" ${wine_WINESERVER})
+    set_tests_properties(${name}-prefix PROPERTIES FIXTURES_SETUP ${name})
+    set_tests_properties(${name}-stop PROPERTIES FIXTURES_CLEANUP ${name})
+    set(${name}_options ${options} PARENT_SCOPE)
+endfunction()
+
+# The Windows build runs its programs under wine, in the fixture wine:
+# BITWISE_WINE holds what its tests take.
+set(BITWISE_WINE "")
+if(WIN32)
+    find_tool(WINESERVER wineserver REQUIRED)
+    bitwise_wine_prefix(wine FOLDER ${CMAKE_CURRENT_BINARY_DIR}/wine
+        WINE ${CMAKE_CROSSCOMPILING_EMULATOR} WINESERVER ${WINESERVER} LABELS windows)
+    set(BITWISE_WINE ${wine_options})
+endif()
+# What this file worked with is no one else's.
+unset(report)
+unset(listed)
+unset(entry)
+unset(needs)
+unset(case)
+unset(result)
+unset(out)
+unset(step)
+unset(command)
+unset(host_env)
+unset(launch_build)
+unset(warnings_fail)

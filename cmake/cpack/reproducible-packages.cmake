@@ -7,13 +7,13 @@
 # the builder's user and group, or the times of the checkout's files. CPack
 # runs it after packaging, however it was started.
 #
-# Every entry is dated by the commit (cmake/commit-time.cmake says how) in
+# Every entry is dated by the commit (cmake/modules/commit-time.cmake says how) in
 # UTC; the entries come in sorted order, with no owner (a zip) or owner and
 # group 0 (a tar), and mode 644, or 755 for a file with any execute bit and
 # for a folder.
 
-include(${CPACK_BITWISE_SOURCE_DIR}/cmake/commit-time.cmake)
-include(${CPACK_BITWISE_SOURCE_DIR}/cmake/reproducible-tar.cmake)
+include(${CPACK_BITWISE_SOURCE_DIR}/cmake/modules/commit-time.cmake)
+include(${CPACK_BITWISE_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
 
 bitwise_commit_time(epoch ${CPACK_BITWISE_SOURCE_DIR} ${CPACK_TOPLEVEL_DIRECTORY})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})

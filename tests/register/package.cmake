@@ -31,7 +31,7 @@ else()
     set(notices "644 ${DOCDIR}/THIRD-PARTY-NOTICES")
 endif()
 # The notices install with a static link, where the build can make them
-# (cmake/notices.cmake); a shared one takes only start files that ask nothing.
+# (cmake/modules/notices.cmake); a shared one takes only start files that ask nothing.
 if(BITWISE_NOTICES_INSTALLED)
     list(APPEND installed "${notices}")
 endif()
@@ -41,7 +41,7 @@ list(JOIN installed_line ", " installed_line)
 bitwise_check(install-layout STATUS 0 LINES "-- installed below ${CMAKE_CURRENT_BINARY_DIR}/destdir: ${installed_line}"
     LABELS package
     COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DDESTDIR=${CMAKE_CURRENT_BINARY_DIR}/destdir
-        -DPREFIX=/usr "-DFILES=${installed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/install-layout.cmake)
+        -DPREFIX=/usr "-DFILES=${installed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/install-layout.cmake)
 
 # The man page, linted by every renderer found (mandoc, groff, nroff), and
 # rendered by each as man would render it.
@@ -71,7 +71,7 @@ bitwise_check(documents STATUS 0
     LINES "ok: the six lines in README.md, windows/README.txt and bitwise.1, and no version written out"
     LABELS package
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/documents.cmake)
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/documents.cmake)
 
 if(WIN32)
     # What Windows reads of the .exe's resources, through its own API.
@@ -79,12 +79,12 @@ if(WIN32)
     target_compile_options(exe-resources PRIVATE ${BITWISE_WARNINGS} -municode)
     target_link_options(exe-resources PRIVATE -municode -static)
     target_link_libraries(exe-resources PRIVATE version)
-    bitwise_check(exe-facts STATUS 0 ${wine}
+    bitwise_check(exe-facts STATUS 0 ${BITWISE_WINE}
         MATCHES "bitwise\\.exe: PE32, console, stripped, no time in its header as linked or stripped"
         LABELS package windows
         COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
             -DPROBE=$<TARGET_FILE:exe-resources> -DBUILD=${PROJECT_BINARY_DIR}
             -DEXE=$<TARGET_FILE:bitwise> -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped
-            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/exe-facts.cmake)
+            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/exe-facts.cmake)
     set_tests_properties(exe-facts PROPERTIES FIXTURES_REQUIRED wine)
 endif()

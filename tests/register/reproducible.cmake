@@ -4,7 +4,7 @@
 # The reproducible test, for every build that can honestly pass it: where
 # nothing that the compiler writes names a folder. Debug information (-g in
 # the flags, as the Debug and RelWithDebInfo build types and the
-# distributions' flags have) names the build folder, which cmake/link.cmake
+# distributions' flags have) names the build folder, which cmake/modules/link.cmake
 # maps out where the compiler can, and the source folder, which is the
 # packager's to map (-ffile-prefix-map=<source or a folder above it>=...).
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -87,7 +87,7 @@ else()
                 -DGENERATOR=${CMAKE_GENERATOR} -DPLATFORM=${CMAKE_GENERATOR_PLATFORM}
                 -DTOOLSET=${CMAKE_GENERATOR_TOOLSET} -DFAKETIME=${FAKETIME}
                 -DBUILT=$<TARGET_FILE:bitwise> -DNAME=$<TARGET_FILE_NAME:bitwise>
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/reproducible-build.cmake)
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reproducible-build.cmake)
     else()
         add_missing_tool_test("no faketime on PATH, to rebuild under another clock"
             "the test reproducible" LABELS reproducible TESTS reproducible)
@@ -100,7 +100,7 @@ else()
             bitwise_check(reproducible-zip STATUS 0 WITHIN 300 LABELS reproducible package
                 MATCHES "-- ${zip}: the same [0-9a-f]+ from two folders, time zones and umasks"
                 COMMAND ${CMAKE_COMMAND} -DWORK=${rebuilds} -DSH=${SH} -DPACKAGE=${zip}
-                    -P ${CMAKE_CURRENT_SOURCE_DIR}/reproducible-package.cmake)
+                    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reproducible-package.cmake)
         else()
             add_missing_tool_test("no zip program, which the package needs to be reproducible"
                 "the test reproducible-zip" LABELS reproducible package TESTS reproducible-zip)

@@ -4,7 +4,7 @@
 # The date that the packages and the source release give their files, so
 # that their bytes do not depend on when they were made:
 #
-#   include(cmake/commit-time.cmake)
+#   include(cmake/modules/commit-time.cmake)
 #   bitwise_commit_time(<variable> <source folder> <scratch folder>)
 #
 # sets <variable> to seconds since 1970 in UTC, and <variable>_BY to what

@@ -17,15 +17,15 @@ set(BITWISE_ENVIRONMENT CC CXX CFLAGS CXXFLAGS LDFLAGS RC RCFLAGS CMAKE_BUILD_TY
     GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_OBJECT_DIRECTORY GIT_ALTERNATE_OBJECT_DIRECTORIES
     GIT_COMMON_DIR GIT_CONFIG_PARAMETERS GIT_CONFIG_COUNT GIT_TEMPLATE_DIR)
 #
-#   include(cmake/environment.cmake)
+#   include(cmake/modules/environment.cmake)
 #   bitwise_clear_environment([<who>])
 #       clears them in this CMake process; with <who>, says of each it
 #       clears: "<who>: <variable> from the environment is not used".
 #   ${BITWISE_WITHOUT_ENVIRONMENT} <command>...
 #       runs a command (in a COMMAND of CMake's) without them.
-#   cmake -P cmake/environment.cmake -- <command>...
-#       runs a command without them, from a shell: it exits with 0 where the
-#       command does, and with 1 otherwise.
+#
+# (cmake -P cmake/scripts/without-environment.cmake -- <command>... runs a
+# command without them from a shell.)
 
 function(bitwise_clear_environment)
     foreach(variable IN LISTS BITWISE_ENVIRONMENT)
@@ -42,17 +42,3 @@ set(BITWISE_WITHOUT_ENVIRONMENT ${CMAKE_COMMAND} -E env)
 foreach(variable IN LISTS BITWISE_ENVIRONMENT)
     list(APPEND BITWISE_WITHOUT_ENVIRONMENT --unset=${variable})
 endforeach()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    include(${CMAKE_CURRENT_LIST_DIR}/script-command.cmake)
-    bitwise_script_command(command)
-    if(NOT command)
-        message(FATAL_ERROR "usage: cmake -P cmake/environment.cmake -- COMMAND...")
-    endif()
-    bitwise_clear_environment()
-    execute_process(COMMAND ${command} RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        list(JOIN command " " shown)
-        message(FATAL_ERROR "${shown}: ${result}")
-    endif()
-endif()

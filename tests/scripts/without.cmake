@@ -10,7 +10,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/script-command.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/script-command.cmake)
 bitwise_script_command(command)
 if(NOT command OR NOT WITHOUT OR NOT FARM)
     message(FATAL_ERROR "usage: cmake -DWITHOUT=... -DFARM=... -P without.cmake -- COMMAND...")

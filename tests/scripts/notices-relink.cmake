@@ -21,7 +21,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/record-link.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/link-record.cmake)
 
 # What the program's link took of glibc: libc.a's first member, and crt1.o.
 bitwise_link_record(files ${RECORD})

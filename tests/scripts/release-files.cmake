@@ -40,11 +40,11 @@
 # or fails with a line for each fault, naming the file.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/environment.cmake)
 bitwise_clear_environment()
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/commit-time.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/reproducible-tar.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/packages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/commit-time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/reproducible-tar.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/packages.cmake)
 
 foreach(variable IN ITEMS CHECK RELEASE SOURCE VERSION PROCESSOR EXPECTED SCRATCH)
     if(NOT DEFINED ${variable})
@@ -818,7 +818,7 @@ if(CHECK STREQUAL "rebuild")
     endif()
     get_filename_component(made ${made} DIRECTORY)
     run(compared ${CMAKE_COMMAND} -DFIRST=${RELEASE} -DSECOND=${made}
-        -P ${CMAKE_CURRENT_LIST_DIR}/compare-releases.cmake)
+        -P ${CMAKE_CURRENT_LIST_DIR}/release-compare.cmake)
     message("${compared}")
     if(NOT compared_RESULT EQUAL 0)
         fail("the second build, in ${made}, is not the release in ${RELEASE} (above)")
@@ -870,7 +870,7 @@ if(CHECK STREQUAL "compare")
     # compare(<what> <status> [<text its output must hold>])
     function(compare what status)
         run(out ${CMAKE_COMMAND} -DFIRST=${RELEASE} -DSECOND=${copy}
-            -P ${CMAKE_CURRENT_LIST_DIR}/compare-releases.cmake)
+            -P ${CMAKE_CURRENT_LIST_DIR}/release-compare.cmake)
         string(REGEX REPLACE "[ \t\r\n]+" " " flat "${out}")
         set(holds TRUE)
         if(ARGN)

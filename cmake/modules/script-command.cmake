@@ -4,7 +4,7 @@
 # The command that a script run with cmake -P is given after --, as the
 # scripts that run one take it:
 #
-#   include(cmake/script-command.cmake)
+#   include(cmake/modules/script-command.cmake)
 #   bitwise_script_command(<variable> [PLUS])
 #
 # sets <variable> to the arguments after the first --, each one element of

@@ -52,16 +52,16 @@
 #
 # The command runs without what a caller's environment would add to the
 # configures, builds and installs it starts, which name their compiler,
-# build type, strictness and folders themselves (cmake/environment.cmake),
+# build type, strictness and folders themselves (cmake/modules/environment.cmake),
 # and with no way to the terminal of whoever runs it: in a session of its
 # own, reading /dev/null (below).
 
 cmake_minimum_required(VERSION 3.25)
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/environment.cmake)
 bitwise_clear_environment()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/script-command.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/script-command.cmake)
 if(QUOTED)
     bitwise_script_command(command PLUS)
 else()

@@ -11,7 +11,7 @@
 # MinGW-w64's winpthread) brings that package in by itself; a link against
 # the shared libraries that takes more than start files fails.
 if(BITWISE_NOTICES_ARGUMENTS)
-    set(write_notices ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake)
+    set(write_notices ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake)
     bitwise_check(notices STATUS 0 LABELS notices
         MATCHES "every file of others that the link took is of a package with its notices"
         COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES} -DCHECK=ON
@@ -71,14 +71,14 @@ if(BITWISE_NOTICES_ARGUMENTS)
         bitwise_check(relink-${folder} STATUS 1 LABELS notices
             MATCHES "The relink was given the folder ${notices_work}/${folder}, ${says}"
             COMMAND ${CMAKE_COMMAND} -DRECORD=${BITWISE_RECORD} -DFOLDER=${notices_work}/${folder}
-                -P ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake)
+                -P ${PROJECT_SOURCE_DIR}/cmake/scripts/record-link.cmake)
     endforeach()
     # The zip's text files, as they install: ASCII, or UTF-8 with a mark.
     if(WIN32)
         bitwise_check(zip-text STATUS 0 LABELS notices windows
             MATCHES "Every Notepad shows them as written"
             COMMAND ${CMAKE_COMMAND} "-DFILES=${PROJECT_BINARY_DIR}/README.txt|${PROJECT_BINARY_DIR}/LICENSE|${PROJECT_BINARY_DIR}/notices/THIRD-PARTY-NOTICES.txt"
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/text-encoding.cmake)
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/text-encoding.cmake)
     endif()
     if(WIN32)
         set(new_archive "mingw-w64-i686-dev [^ ]+: .*/libwinpthread\\.a, [0-9]+ of its members")
@@ -101,12 +101,12 @@ if(BITWISE_NOTICES_ARGUMENTS)
     # Its make is this build's, not the link to it on that PATH, whose
     # folder's path may hold a space that make's own recipes would part.
     if(NOT CMAKE_CROSSCOMPILING)
-        set(no_dpkg ${harness}/no-dpkg-query)
+        set(no_dpkg ${notices_work}/no-dpkg-query)
         bitwise_check(no-dpkg-query STATUS 0 LABELS notices harness
             MATCHES "-- bitwise: the link keeps its record, bitwise\\.trace -- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
                 "linked in ${no_dpkg} .*/main\\.cpp\\.o"
             COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/without.cmake --
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
                 ${SH} -c [[dir=$1 && shift && "$0" --fresh -B "$dir" "$@" &&
                     "$0" --build "$dir" --target bitwise && exec cat "$dir/bitwise.trace"]]
                 ${CMAKE_COMMAND} ${no_dpkg} -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
@@ -133,8 +133,8 @@ if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_ARGUMENTS)
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" -DRECORD=${BITWISE_RECORD}
             -DNOTICES=${BITWISE_NOTICES} -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH}
-            -DLAUNCH=${launch}
+            -DLAUNCH=${BITWISE_LAUNCH}
             "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-            -DEXPECTED=${CMAKE_CURRENT_BINARY_DIR}/expected.txt
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/relink.cmake)
+            -DEXPECTED=${BITWISE_EXPECTED}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/notices-relink.cmake)
 endif()

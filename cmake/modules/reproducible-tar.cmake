@@ -5,7 +5,7 @@
 # bits alone: not on the folder, the clock, the umask, the builder's user,
 # or the files' times and other mode bits.
 #
-#   include(cmake/reproducible-tar.cmake)
+#   include(cmake/modules/reproducible-tar.cmake)
 #   bitwise_find_tar(<variable>)
 #       <variable>: a tar that can, else empty, and <variable>_LACKS says why
 #   bitwise_tar_gz(<tar> <folder> <top> <time> <output>)

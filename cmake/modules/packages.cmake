@@ -5,7 +5,7 @@
 # says: for the notices, where each library the link took comes from, and for
 # the release's BUILDINFO, what made its bytes.
 #
-#   include(cmake/packages.cmake)
+#   include(cmake/modules/packages.cmake)
 #   bitwise_packages(<variable> <dpkg-query> <file>...)
 
 # The names by which the package database may know <file>: its real path,

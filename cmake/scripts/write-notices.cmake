@@ -36,13 +36,13 @@
 # for word. Otherwise these are warnings.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/record-link.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/packages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/link-record.cmake)
 if(NOT DOC)
     set(DOC /usr/share/doc)
 endif()
 if(NOT LICENCES)
-    set(LICENCES ${CMAKE_CURRENT_LIST_DIR}/licences.cmake)
+    set(LICENCES ${CMAKE_CURRENT_LIST_DIR}/../modules/licences.cmake)
 endif()
 
 # The licences' table: its rows, and for each row <row>, row_<row>_<FIELD>
@@ -174,7 +174,7 @@ foreach(file IN LISTS files)
     get_filename_component(name ${file} NAME)
     if(NOT STATIC AND NOT WINDOWS AND NOT name MATCHES "${start_files}")
         list(APPEND failures "the link against the shared libraries took ${what}, of ${package},"
-            " which is not one of the start files that ask nothing (cmake/write-notices.cmake):"
+            " which is not one of the start files that ask nothing (cmake/scripts/write-notices.cmake):"
             " the install carries no notices")
     endif()
     string(REGEX REPLACE " .*" "" package_name "${package}")

@@ -4,11 +4,11 @@
 # The table of mutations, mutations.cmake, as tests: each row breaks a
 # scratch copy of the sources in one small way, and the test it names must
 # then fail, saying what the row says; with the break undone, the same test
-# must pass. Included by tests/CMakeLists.txt (with BITWISE_MUTATIONS), it
-# registers, for each tree of the table, mutations-tree-<tree>, which makes
-# that copy afresh, configures and builds it, and for each row
-# mutation-<row>, which runs in that tree, one row at a time, with an
-# incremental build each time. Run as a script, it does one of these:
+# must pass. tests/register/mutations.cmake registers, for each tree of the
+# table, mutations-tree-<tree>, which makes that copy afresh, configures and
+# builds it, and for each row mutation-<row>, which runs in that tree, one
+# row at a time, with an incremental build each time. This does one of
+# these:
 #
 #   cmake -DACTION=tree -DTREE=<tree> -DSOURCE=<source> -DSCRATCH=<folder> -P mutate.cmake
 #   cmake -DACTION=row -DROW=<row> -DSCRATCH=<folder> -DCHECK=<check.cmake> -P mutate.cmake
@@ -39,71 +39,6 @@
 # meanwhile, and put back once the edits are undone and the commit dropped.
 
 cmake_minimum_required(VERSION 3.25)
-
-# The arguments of the row being read, those of the function that calls
-# this, as variables of its: row_<KEYWORD> for each keyword's values, and
-# row_EDITS, the number of EDITs, with row_EDIT<n>_FILE, _TEXT and
-# _REPLACEMENT. Read argument by argument, as ARGV<n>, so that a ; in a
-# text stays in it.
-macro(read_row keywords)
-    set(row_EDITS 0)
-    set(keyword "")
-    foreach(keyword IN LISTS keywords)
-        unset(row_${keyword})
-    endforeach()
-    set(keyword "")
-    set(edit_parts FILE TEXT REPLACEMENT)
-    set(row_keywords "${keywords}")
-    set(count_variable ARGC) # the function's, not this macro's
-    math(EXPR last "${${count_variable}} - 1")
-    foreach(at RANGE 1 ${last})
-        set(argument "${ARGV${at}}")
-        if(argument IN_LIST row_keywords OR argument STREQUAL "EDIT")
-            set(keyword "${argument}")
-            set(part 0)
-            if(keyword STREQUAL "EDIT")
-                math(EXPR row_EDITS "${row_EDITS} + 1")
-            else()
-                set(row_${keyword} "")
-            endif()
-        elseif(keyword STREQUAL "EDIT")
-            list(GET edit_parts ${part} name)
-            set(row_EDIT${row_EDITS}_${name} "${argument}")
-            math(EXPR part "${part} + 1")
-        elseif(keyword)
-            string(REPLACE ";" "\\;" argument "${argument}")
-            list(APPEND row_${keyword} "${argument}")
-        else()
-            message(FATAL_ERROR "A row of mutations.cmake: ${argument} before any keyword")
-        endif()
-    endforeach()
-endmacro()
-
-if(NOT CMAKE_SCRIPT_MODE_FILE)
-    # Registering: one test for each tree, and one for each row.
-    set(mutations ${CMAKE_CURRENT_BINARY_DIR}/mutations)
-    set(mutate ${CMAKE_COMMAND} -DSCRATCH=${mutations} -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
-        -DSOURCE=${PROJECT_SOURCE_DIR})
-    function(mutation_tree tree)
-        bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 1800 LABELS mutations
-            COMMAND ${mutate} -DACTION=tree -DTREE=${tree}
-                -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
-        set_tests_properties(mutations-tree-${tree} PROPERTIES FIXTURES_SETUP mutations-${tree}
-            RESOURCE_LOCK mutations-${tree})
-    endfunction()
-    function(mutation row)
-        read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
-        bitwise_check(mutation-${row} STATUS 0 WITHIN 1800 LABELS mutations
-            LINES "-- ${row}: ${row_TEST} failed, and passes again once the break is undone"
-            COMMAND ${mutate} -DACTION=row -DROW=${row} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
-        set_tests_properties(mutation-${row} PROPERTIES FIXTURES_REQUIRED mutations-${row_TREE}
-            RESOURCE_LOCK mutations-${row_TREE})
-    endfunction()
-    include(${CMAKE_CURRENT_LIST_DIR}/mutations.cmake)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_LIST_DIR}/mutations.cmake)
-    return()
-endif()
 
 # Running: the tree or the row asked for, which the table's own calls find.
 set(found FALSE)

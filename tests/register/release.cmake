@@ -1,17 +1,35 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
+# The release, cmake/release.cmake: in a native build alone, since the
+# release runs on this machine.
+#
+# Its refusal (label release), in every native build: on a machine that
+# lacks several of its tools.
+#
 # The release as its users get it (label release-checks, with
 # BITWISE_RELEASE_CHECKS: cmake --workflow --preset release-checks). The
-# release is made once, from the committed tree, by cmake/release.cmake into
-# a folder of this build's own; every other test checks the files it wrote
-# (tests/release-files.cmake), and one makes it again as RELEASING.md says a
-# rebuild is checked, which must give the same release
-# (tests/compare-releases.cmake). In a native build alone: the release runs
-# on this machine.
+# release is made once, from the committed tree, into a folder of this
+# build's own; every other test checks the files it wrote
+# (scripts/release-files.cmake), and one makes it again as RELEASING.md
+# says a rebuild is checked, which must give the same release
+# (scripts/release-compare.cmake).
 option(BITWISE_RELEASE_CHECKS "Register the checks of the release (label release-checks): \
 it is made once, from the committed tree, and then checked as its users get it." OFF)
-if(NOT BITWISE_RELEASE_CHECKS OR CMAKE_CROSSCOMPILING)
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
+
+# The release says everything the machine lacks, in one message, before it
+# writes anything.
+set(lacking make wineserver dpkg-query)
+bitwise_check(release-lacks STATUS 1 LABELS release
+    MATCHES "The release needs, and this machine lacks: ([^.]*, )?make, ([^.]*, )?wineserver, ([^.]*, )?dpkg-query[,.]"
+    COMMAND ${CMAKE_COMMAND} "-DWITHOUT=${lacking}" -DFARM=${CMAKE_CURRENT_BINARY_DIR}/release-lacks
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
+        ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+
+if(NOT BITWISE_RELEASE_CHECKS)
     return()
 endif()
 
@@ -24,7 +42,7 @@ find_tool(BASH bash)
 find_tool(DPKG_QUERY dpkg-query)
 find_tool(FAKETIME faketime)
 find_tool(SHA256SUM sha256sum)
-include(${PROJECT_SOURCE_DIR}/cmake/reproducible-tar.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
 
 # The release, into a folder of this build's, with HOME and TMPDIR of its own,
 # which it must leave empty.
@@ -41,9 +59,6 @@ set(files ${CMAKE_COMMAND} -DRELEASE=${release} -DSOURCE=${PROJECT_SOURCE_DIR}
     -DUNZIP=${UNZIP} -DTAR=${BITWISE_TAR} -DDPKG_QUERY=${DPKG_QUERY} -DFAKETIME=${FAKETIME}
     -DSHA256SUM=${SHA256SUM} -DREADELF=${CMAKE_READELF} -DOBJDUMP=${CMAKE_OBJDUMP}
     -DWINE=${WINE})
-set(wine_environment WINEPREFIX=${checks}/wine WINEARCH=win32 WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d TMPDIR=${checks}/wine-tmp
-    HOME=${checks}/wine-home)
 # release_check(<check> <what it says when it passes> [WINE] [TOOLS <variable>...])
 function(release_check check passes)
     cmake_parse_arguments(PARSE_ARGV 2 check "WINE" "" "TOOLS")
@@ -63,30 +78,23 @@ function(release_check check passes)
     set(place TMPDIR ${checks}/${check}/tmp)
     set(fixtures release-make)
     if(check_WINE)
-        set(place ENVIRONMENT ${wine_environment} DETACHED)
+        set(place ${release-wine_options})
         list(APPEND fixtures release-wine)
     endif()
     bitwise_check(${name} STATUS 0 WITHIN 1800 LABELS release-checks ${place}
         LINES "-- ${passes}"
         COMMAND ${files} -DCHECK=${check} -DSCRATCH=${checks}/${check}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/release-files.cmake)
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake)
     # The checks that read the release's own builds, in its work folder, or
     # package there again, one at a time.
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}"
         RESOURCE_LOCK release-work)
 endfunction()
 
-# A wine prefix of this build's own, which the Windows program runs in, and
-# whose server is stopped at the end (as tests/cases.cmake does for the
-# Windows build).
+# A wine prefix of this build's own, which the Windows program runs in.
 if(WINE AND WINESERVER)
-    file(MAKE_DIRECTORY ${checks}/wine-tmp ${checks}/wine-home)
-    bitwise_check(release-wine-prefix STATUS 0 ENVIRONMENT ${wine_environment} DETACHED
-        LABELS release-checks COMMAND ${WINE} wineboot --init)
-    bitwise_check(release-wine-stop STATUS 0 ENVIRONMENT ${wine_environment} DETACHED WITHIN 60
-        LABELS release-checks COMMAND ${SH} -c "\"$0\" --kill; exec \"$0\" --wait" ${WINESERVER})
-    set_tests_properties(release-wine-prefix PROPERTIES FIXTURES_SETUP release-wine)
-    set_tests_properties(release-wine-stop PROPERTIES FIXTURES_CLEANUP release-wine)
+    bitwise_wine_prefix(release-wine FOLDER ${checks}/wine WINE ${WINE} WINESERVER ${WINESERVER}
+        LABELS release-checks)
 endif()
 
 release_check(files "the release's files: exactly the six, each published one in SHA256SUMS and BUILDINFO with its sum and size"

@@ -8,9 +8,8 @@
 # builds): the reproducible test with link-time optimisation and PIC, the
 # linker's options where it takes them, and a toolchain without static
 # runtimes or GNU ld's options, which falls back to the shared libraries;
-# and the folders installed to where a packager says.
-# And the release's refusal, on a machine that lacks several of its tools.
-# In the native build alone: a cross build's compiler makes no program that
+# and the folders installed to where a packager says. In the native build
+# alone: a cross build's compiler makes no program that
 # runs here.
 if(CMAKE_CROSSCOMPILING)
     return()
@@ -65,7 +64,7 @@ toolchain_build(toolchain-ipo CONFIGURE -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
     TESTS -R "^reproducible$" ${ipo_environment})
 
 # A shared link takes the linker's options that this build's own probes
-# found the linker to take (cmake/link.cmake), with the same compiler: it
+# found the linker to take (cmake/modules/link.cmake), with the same compiler: it
 # names them, and passes them.
 set(linker_options "")
 if(BITWISE_LINKER_GC_SECTIONS)
@@ -112,12 +111,3 @@ if(CMAKE_READELF)
         COMMAND ${CMAKE_READELF} -d ${builds}/toolchain-fallback/bitwise)
     set_tests_properties(toolchain-fallback-shared PROPERTIES FIXTURES_REQUIRED toolchain-fallback-built)
 endif()
-
-# The release says everything the machine lacks, in one message, before it
-# writes anything.
-set(lacking make wineserver dpkg-query)
-bitwise_check(release-lacks STATUS 1 LABELS release
-    MATCHES "The release needs, and this machine lacks: ([^.]*, )?make, ([^.]*, )?wineserver, ([^.]*, )?dpkg-query[,.]"
-    COMMAND ${CMAKE_COMMAND} "-DWITHOUT=${lacking}" -DFARM=${builds}/release-lacks
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/without.cmake --
-        ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)

@@ -41,7 +41,7 @@ endif()
 function(bitwise_record_link target file)
     target_link_options(${target} PRIVATE LINKER:--trace,--trace)
     set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -DRECORD=${file}
-        -P ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake --)
+        -P ${PROJECT_SOURCE_DIR}/cmake/scripts/record-link.cmake --)
 endfunction()
 # The record is kept wherever the linker can say what it took, with a
 # package database or without: the relink checks its pieces against it.
@@ -110,7 +110,7 @@ if(BITWISE_RELINKS_GLIBC)
     # Then the check, from the relinked link's record, that it took every
     # piece in the folder.
     string(APPEND relink " && cmake -DRECORD=build-relinked/bitwise.trace \"-DFOLDER=<folder>\""
-        " -P cmake/record-link.cmake")
+        " -P cmake/scripts/record-link.cmake")
 endif()
 
 # The notices: THIRD-PARTY-NOTICES here, and the copy that installs, in
@@ -143,13 +143,13 @@ set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TAR
 # Written after every link, and a change of the scripts links again: a step
 # of the program's own, since a command with outputs of its own could not
 # live in a folder with a # in its path.
-set_property(TARGET bitwise APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/packages.cmake ${PROJECT_SOURCE_DIR}/cmake/record-link.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/licences.cmake)
+set_property(TARGET bitwise APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/modules/packages.cmake ${PROJECT_SOURCE_DIR}/cmake/modules/link-record.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/modules/licences.cmake)
 add_custom_command(TARGET bitwise POST_BUILD
     COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
         -DSHIP=${PROJECT_BINARY_DIR}/notices/${shipped}
-        -P ${PROJECT_SOURCE_DIR}/cmake/write-notices.cmake
+        -P ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
     COMMENT "Writing THIRD-PARTY-NOTICES from the link's record"
     VERBATIM)
 if(BITWISE_LINKS_STATIC)

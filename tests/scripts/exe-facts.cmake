@@ -25,7 +25,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # The install goes where this says and as it says, whatever the caller's
 # environment holds for a packager's install.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/environment.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/environment.cmake)
 bitwise_clear_environment()
 
 # The image's headers as objdump shows them, dates in UTC, into `dump`.

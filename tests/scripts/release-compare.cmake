@@ -8,7 +8,7 @@
 # the same up to their Environment section (the locale and time zone the
 # builds ran in, which may differ and make the same bytes).
 #
-#   cmake -DFIRST=<release folder> -DSECOND=<release folder> -P tests/compare-releases.cmake
+#   cmake -DFIRST=<release folder> -DSECOND=<release folder> -P tests/scripts/release-compare.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT IS_DIRECTORY "${FIRST}" OR NOT IS_DIRECTORY "${SECOND}")

@@ -9,18 +9,18 @@
 # build alone (a cross build's compiler makes no program that runs here).
 set(harness ${CMAKE_CURRENT_BINARY_DIR}/harness)
 find_tool(SLEEP sleep)
-set(table_files ${CMAKE_CURRENT_BINARY_DIR}/expected.txt ${launch})
+set(table_files ${BITWISE_EXPECTED} ${BITWISE_LAUNCH})
 
 bitwise_check(harness-unknown-case STATUS 2 LINES "run-case.sh: no such case: no-such-case"
     TMPDIR ${harness}/unknown-case LABELS harness
-    COMMAND ${run_case} posix no-such-case ${table_files} $<TARGET_FILE:bitwise>)
+    COMMAND ${BITWISE_RUN_CASE} posix no-such-case ${table_files} $<TARGET_FILE:bitwise>)
 bitwise_check(harness-unknown-target STATUS 2
     LINES "run-case.sh: no such target: vms (posix or windows)"
     TMPDIR ${harness}/unknown-target LABELS harness
-    COMMAND ${run_case} vms stdout-file ${table_files} $<TARGET_FILE:bitwise>)
+    COMMAND ${BITWISE_RUN_CASE} vms stdout-file ${table_files} $<TARGET_FILE:bitwise>)
 bitwise_check(harness-launch-limit-without-seconds STATUS 2
     LINES "usage: launch [--session | --background] [--limit SECONDS] PROGRAM [ARGUMENT...]"
-    LABELS harness COMMAND ${launch} --limit)
+    LABELS harness COMMAND ${BITWISE_LAUNCH} --limit)
 
 # A program that hangs, in the table's own cases (the POSIX target's, in
 # any build): its case fails, with the line that says so, within a bound,
@@ -56,7 +56,7 @@ foreach(case IN LISTS hang_cases)
     endif()
     bitwise_check(harness-hang-${case} STATUS 1 LINES "${line}" WITHIN 20 TMPDIR ${dir}/tmp
         HELD ${dir}/held LABELS harness
-        COMMAND ${run_case} --limit=2 posix ${case} ${table_files} ${dir}/hangs)
+        COMMAND ${BITWISE_RUN_CASE} --limit=2 posix ${case} ${table_files} ${dir}/hangs)
 endforeach()
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -67,6 +67,12 @@ if(NOT CMAKE_CROSSCOMPILING)
 
     # A missing tool, decided in configure: the cases in a terminal skip,
     # and under BITWISE_STRICT fail.
+    set(terminal_cases "")
+    foreach(case IN LISTS BITWISE_CASES)
+        if("tmux" IN_LIST BITWISE_CASE_NEEDS_${case})
+            list(APPEND terminal_cases ${case})
+        endif()
+    endforeach()
     list(LENGTH terminal_cases count)
     list(JOIN terminal_cases "|" terminal_regex)
     set(terminal_regex "^(${terminal_regex})$")
@@ -130,12 +136,12 @@ endif()
 # and CMake its message by two more.
 bitwise_check(harness-check-status STATUS 1 LABELS harness
     LINES "    it ended with \"1\", not with exit status 0"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c "exit 1")
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c "exit 1")
 # A line is a whole one, whatever carriage return ends it: "c" is not one
 # of "abc", and "a b" is one of "a b\r\n", so c is the only fault.
 bitwise_check(harness-check-lines STATUS 1 LABELS harness
     MATCHES "The command above its output has no line: c ?$"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DLINES=a b;c" -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DLINES=a b;c" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
         -- ${SH} -c "printf 'a b\\r\\nabc\\n'")
 # Standard output and standard error apart: "out" is no line of standard
 # error, "err" none of standard output, and anything on standard error
@@ -143,24 +149,24 @@ bitwise_check(harness-check-lines STATUS 1 LABELS harness
 bitwise_check(harness-check-streams STATUS 1 LABELS harness
     MATCHES "The command above its standard output has no line: err its standard error has no line: out it wrote on standard error, where nothing should come ?$"
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DSTDOUT=out;err" "-DSTDERR=out;err" -DEMPTY_STDERR=ON
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c "echo out; echo err >&2")
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c "echo out; echo err >&2")
 # A check whose program is not there has tested nothing: its set-up broke,
 # which it says as such, not as a failure of the command.
 bitwise_check(harness-check-set-up STATUS 1 LABELS harness
     MATCHES "ERROR: the check's set-up broke, so it tested nothing: its program .*/no-such-program is not there"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
         -- ${harness}/no-such-program)
 bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
     LINES "    it left in TMPDIR:" "      ${harness}/check-tmpdir/tmp/left"
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
 # The shell's output goes away before it starts the sleep: yash's subshell
 # for it would otherwise hold the runner's pipe open.
 if(SLEEP AND EXISTS /proc/self/environ)
     bitwise_check(harness-check-running STATUS 1 LABELS harness
         LINES "    it left running, which is now killed:"
         MATCHES "which is now killed: [0-9]+ ${SLEEP} 30 "
-        COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/check.cmake
+        COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
             -- ${SH} -c "exec >/dev/null 2>&1; '${SLEEP}' 30 &")
 endif()
 
@@ -173,7 +179,7 @@ if(TMUX)
     file(MAKE_DIRECTORY ${dir})
     file(CONFIGURE OUTPUT ${dir}/pane.sh @ONLY CONTENT [[
 printf '\033]2;before\033\\'
-'@CMAKE_COMMAND@' -DSTATUS=0 -P '@CMAKE_CURRENT_SOURCE_DIR@/check.cmake' -- '@SH@' -c '
+'@CMAKE_COMMAND@' -DSTATUS=0 -P '@CMAKE_CURRENT_SOURCE_DIR@/scripts/check.cmake' -- '@SH@' -c '
     case ${TERM-} in
         "" | dumb) ;;
         *) { printf "\033]0;touched\007" >/dev/tty; } 2>/dev/null ;;

@@ -1,0 +1,96 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# Every case runs the built program as a user meets it; run-case.sh holds
+# the table of the cases, how each one starts the program and what it must
+# then see. Each is a test of its own name, which prints "ok: <case>".
+
+# strace, where it may trace a program: a sandbox may refuse it ptrace.
+set(strace_refused "no strace on PATH")
+if(STRACE)
+    execute_process(COMMAND ${STRACE} -o /dev/null ${SH} -c :
+        RESULT_VARIABLE traced OUTPUT_QUIET ERROR_QUIET)
+    if(traced EQUAL 0)
+        set(strace_refused "")
+    else()
+        set(strace_refused "strace cannot trace a program here (strace -o /dev/null sh -c : fails)")
+    endif()
+endif()
+set(terminal_cases "")  # the cases in a terminal
+set(run_cases "")       # those that can run here
+set(no_full "")
+set(no_strace "")
+foreach(case IN LISTS BITWISE_CASES)
+    set(needs ${BITWISE_CASE_NEEDS_${case}})
+    if("tmux" IN_LIST needs)
+        list(APPEND terminal_cases ${case})
+        if(NOT TMUX)
+            continue()
+        endif()
+    endif()
+    if("/dev/full" IN_LIST needs AND NOT EXISTS /dev/full)
+        list(APPEND no_full ${case})
+        continue()
+    endif()
+    if("strace" IN_LIST needs AND strace_refused)
+        list(APPEND no_strace ${case})
+        continue()
+    endif()
+    list(APPEND run_cases ${case})
+endforeach()
+if(NOT TMUX)
+    add_missing_tool_test("no tmux on PATH" "the cases in a terminal" LABELS terminal
+        TESTS ${terminal_cases})
+endif()
+if(no_full)
+    add_missing_tool_test("no /dev/full" "the full-disk case" LABELS program TESTS ${no_full})
+endif()
+if(no_strace)
+    add_missing_tool_test("${strace_refused}" "the case that sees the program's writes"
+        LABELS program TESTS ${no_strace})
+endif()
+
+foreach(case IN LISTS run_cases)
+    if(case IN_LIST terminal_cases)
+        set(label terminal)
+    else()
+        set(label program)
+    endif()
+    if(WIN32)
+        set(place ${BITWISE_WINE})
+        list(APPEND label windows)
+    else()
+        set(place TMPDIR ${CMAKE_CURRENT_BINARY_DIR}/checks/${case})
+    endif()
+    bitwise_check(${case} STATUS 0 LINES "ok: ${case}" WITHIN ${BITWISE_CASE_WITHIN} ${place}
+        LABELS ${label}
+        COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${BITWISE_CASE_TARGET} ${case}
+            ${BITWISE_EXPECTED} ${BITWISE_LAUNCH} ${CMAKE_CROSSCOMPILING_EMULATOR}
+            $<TARGET_FILE:bitwise>)
+    if(WIN32)
+        set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
+endforeach()
+
+if(WIN32)
+    # Each line in a write of its own, under wine: wine writes through a
+    # copy of the descriptor, which wine-writes.cmake finds. Wine's own
+    # msvcrt.dll writes out standard output's buffer at each putc of a line
+    # end, where Windows' buffers it in full, so a '\n' that took the place
+    # of std::endl would not show here; lines held back otherwise, as by
+    # C++'s streams taken off C's, do.
+    if(NOT strace_refused)
+        bitwise_check(one-write-per-line STATUS 0 ${BITWISE_WINE} LABELS program windows
+            LINES "ok: standard output a file: each line in a write of its own"
+                "ok: standard output a pipe: each line in a write of its own"
+            COMMAND ${CMAKE_COMMAND} -DSTRACE=${STRACE} -DLAUNCH=${BITWISE_LAUNCH} -DSH=${SH}
+                -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DEXE=$<TARGET_FILE:bitwise>
+                -DEXPECTED=${BITWISE_EXPECTED}
+                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/one-write-per-line
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-writes.cmake)
+        set_tests_properties(one-write-per-line PROPERTIES FIXTURES_REQUIRED wine)
+    else()
+        add_missing_tool_test("${strace_refused}" "the test one-write-per-line"
+            LABELS program windows TESTS one-write-per-line)
+    endif()
+endif()
