@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # The table of mutations: each row breaks the sources in one small way that
-# a test must catch, and names that test and what it must say. mutate.cmake
-# runs each row in a scratch copy of the sources, a tree of the table's,
-# and fails unless the test fails so, and passes again once the break is
-# undone; ctest -L mutations runs them all (the mutations preset:
-# cmake --workflow --preset mutations). A new check gets its row here,
-# once it has been seen to fail for the reason it names.
+# a test must catch, and names that test and what it must say.
+# scripts/mutate.cmake runs each row in a scratch copy of the sources, a
+# tree of the table's, and fails unless the test fails so, and passes again
+# once the break is undone; ctest -L mutations runs them all (the mutations
+# preset: cmake --workflow --preset mutations). A new check gets its row
+# here, once it has been seen to fail for the reason it names.
 #
 #   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
 #                 [SETUP <test> [KEEP <folder>...]])
@@ -115,6 +115,12 @@ mutation(unknown-case-fails TREE default TEST harness-unknown-case
 mutation(hang-group-survives TREE default TEST harness-hang-stdout-file
     FAILS "it left its program running: .*/held was still held open"
     EDIT tests/launch/launch.cpp "    kill(-child, SIGKILL); // whatever the program started too" "")
+# A tool found in one concern's file and used in another's: the tests then
+# depend on the order the concerns are registered in.
+mutation(tool-found-elsewhere TREE default TEST harness-register-order
+    FAILS "Registered otherwise when the concerns are registered in the reverse order \\([a-z ]+\\): one-write-per-line"
+    EDIT tests/register.cmake "find_tool(STRACE strace)\n" ""
+    EDIT tests/register/release.cmake "option(BITWISE_RELEASE_CHECKS" "find_tool(STRACE strace)\noption(BITWISE_RELEASE_CHECKS")
 
 # What ships.
 mutation(man-page-longer-line TREE default TEST man-page

@@ -110,6 +110,17 @@ if(NOT CMAKE_CROSSCOMPILING)
         set_tests_properties(harness-${name}-ctest PROPERTIES FIXTURES_REQUIRED ${name})
     endforeach()
 
+    # The order in which tests/CMakeLists.txt registers the concerns is no
+    # one's business: reversed, it registers the same tests, with every
+    # concern's own tests on (but lint's, whose tools are optional here).
+    bitwise_check(harness-register-order STATUS 0 LABELS harness
+        MATCHES "-- the same [0-9]+ tests, registered in the order listed and in the reverse"
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${harness}/register-order
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/register-order.cmake --
+            -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DBITWISE_STATIC=OFF
+            -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF
+            -DSH=${SH} -DBITWISE_MUTATIONS=ON -DBITWISE_RELEASE_CHECKS=ON)
+
     # Configure's refusals: a cross build with nothing to run its tests on,
     # and a static link that the toolchain cannot make.
     bitwise_check(harness-no-emulator STATUS 1

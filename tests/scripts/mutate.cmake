@@ -218,7 +218,7 @@ function(mutation row)
     message(STATUS "${row}: ${row_TEST} failed, and passes again once the break is undone")
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/mutations.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../mutations.cmake)
 if(NOT found)
     message(FATAL_ERROR "mutations.cmake has no ${ACTION} ${TREE}${ROW}")
 endif()

@@ -1,0 +1,104 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+# The order in which tests/CMakeLists.txt registers the concerns changes
+# nothing: the source, and a copy of it whose list of concerns is reversed,
+# configured alike, register the same tests, each with the same command and
+# properties (but for where it was registered, and the order of DEPENDS,
+# which CTest makes from the fixtures).
+#
+#   cmake -DSOURCE=<source folder> -DWORK=<folder> -P register-order.cmake -- <configure argument>...
+#
+# The arguments go to both configures, after -S and -B.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/script-command.cmake)
+bitwise_script_command(arguments)
+if(NOT SOURCE OR NOT WORK)
+    message(FATAL_ERROR "usage: cmake -DSOURCE=<source folder> -DWORK=<folder> -P"
+        " register-order.cmake -- <configure argument>...")
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+set(copy ${WORK}/reversed)
+file(MAKE_DIRECTORY ${copy})
+file(GLOB top LIST_DIRECTORIES TRUE ${SOURCE}/* ${SOURCE}/.*)
+list(REMOVE_ITEM top ${SOURCE}/build ${SOURCE}/.git)
+file(COPY ${top} DESTINATION ${copy})
+
+set(lists ${copy}/tests/CMakeLists.txt)
+file(READ ${lists} text)
+if(NOT text MATCHES "foreach\\(concern IN ITEMS ([^)]+)\\)")
+    message(FATAL_ERROR "${lists} has no foreach(concern IN ITEMS ...) to reverse")
+endif()
+set(listed "${CMAKE_MATCH_0}")
+string(REGEX MATCHALL "[a-z-]+" concerns "${CMAKE_MATCH_1}")
+list(REVERSE concerns)
+list(JOIN concerns " " reversed)
+string(REPLACE "${listed}" "foreach(concern IN ITEMS ${reversed})" text "${text}")
+file(WRITE ${lists} "${text}")
+
+# Each test as its JSON text, named tests_<name>, from a configure of
+# <source> in <build>, with <source> and <build> read as SOURCE and BUILD.
+function(registered source build names)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${build} ${arguments}
+        OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${out}\n${source} did not configure in ${build} (above)")
+    endif()
+    execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${build} --show-only=json-v1
+        OUTPUT_VARIABLE json RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "ctest --show-only=json-v1 in ${build}: ${result}")
+    endif()
+    string(REPLACE "${build}" "BUILD" json "${json}")
+    string(REPLACE "${source}" "SOURCE" json "${json}")
+    string(JSON count LENGTH "${json}" tests)
+    math(EXPR last "${count} - 1")
+    set(found "")
+    foreach(at RANGE ${last})
+        string(JSON test GET "${json}" tests ${at})
+        string(JSON name GET "${test}" name)
+        string(JSON test REMOVE "${test}" backtrace)
+        string(JSON properties ERROR_VARIABLE none LENGTH "${test}" properties)
+        if(none)
+            set(properties 0)
+        endif()
+        math(EXPR last_property "${properties} - 1")
+        foreach(property RANGE ${last_property} 0 -1)
+            if(property LESS 0)
+                break()
+            endif()
+            string(JSON property_name GET "${test}" properties ${property} name)
+            if(property_name STREQUAL "DEPENDS")
+                string(JSON test REMOVE "${test}" properties ${property})
+            endif()
+        endforeach()
+        list(APPEND found ${name})
+        set(tests_${name} "${test}" PARENT_SCOPE)
+    endforeach()
+    set(${names} ${found} PARENT_SCOPE)
+endfunction()
+
+registered(${SOURCE} ${WORK}/as-listed listed_names)
+foreach(name IN LISTS listed_names)
+    set(listed_${name} "${tests_${name}}")
+endforeach()
+registered(${copy} ${WORK}/reversed-build reversed_names)
+
+set(differ "")
+foreach(name IN LISTS listed_names reversed_names)
+    if(NOT DEFINED listed_${name} OR NOT DEFINED tests_${name})
+        list(APPEND differ ${name})
+    elseif(NOT listed_${name} STREQUAL tests_${name})
+        list(APPEND differ ${name})
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES differ)
+list(LENGTH listed_names count)
+if(differ)
+    list(JOIN differ " " differ)
+    message(FATAL_ERROR "Registered otherwise when the concerns are registered in the reverse"
+        " order (${reversed}): ${differ}")
+endif()
+list(JOIN concerns " " shown)
+message(STATUS "the same ${count} tests, registered in the order listed and in the reverse: ${shown}")
