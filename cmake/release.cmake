@@ -7,16 +7,9 @@
 #   cmake [-DRELEASE_DIR=<folder>] -P cmake/release.cmake
 #
 # writes build/release/ afresh (or the folder that RELEASE_DIR names, with
-# its scratch work in <folder>-work beside it), and nothing else there:
-#   bitwise-<version>.tar.gz                 the source: the commit's tracked files
-#   bitwise-<version>-win32.zip              the Windows package
-#   bitwise-<version>-linux-<processor>.tar.gz  the Linux package, linked statically
-#   bitwise-<version>-linux-<processor>-glibc-source.tar
-#                                            the source of the C library linked into it
-#   BUILDINFO                                the commit, its date, the SHA-256 of each
-#                                            file above, and what made their bytes
-#   SHA256SUMS                               for sha256sum -c of the files a user
-#                                            downloads (not BUILDINFO)
+# its scratch work in <folder>-work beside it), and nothing else there: the
+# files that RELEASING.md's "What it makes" lists (as the release's checks
+# check, tests/scripts/release-files.cmake).
 #
 # The source tarball holds what git archive selects from the commit (in an
 # extracted source release: the tree, less build/), packed reproducibly and
@@ -158,7 +151,20 @@ foreach(tool IN LISTS tools)
 endforeach()
 set(dpkg_query ${found_dpkg-query})
 find_program(cxx NAMES c++ g++ NO_CACHE) # as CMake looks for one
-find_program(renderer NAMES mandoc groff nroff NO_CACHE)
+# A renderer of those the man page's test knows, which it lists.
+find_program(shell sh NO_CACHE)
+set(renderers "")
+if(shell)
+    execute_process(COMMAND ${shell} ${source}/tests/man-page.sh --renderers
+        OUTPUT_VARIABLE renderers)
+    string(REGEX MATCHALL "[^\n]+" renderers "${renderers}")
+else()
+    list(APPEND missing sh)
+endif()
+set(renderer "")
+if(renderers)
+    find_program(renderer NAMES ${renderers} NO_CACHE)
+endif()
 if(NOT cxx)
     list(APPEND missing "a C++ compiler (c++ or g++)")
 else()
@@ -173,8 +179,9 @@ if(found_i686-w64-mingw32-g++)
         list(APPEND missing "MinGW-w64's runtime for i686-w64-mingw32-g++ (${windows_FAILED})")
     endif()
 endif()
-if(NOT renderer)
-    list(APPEND missing "a man page renderer (mandoc, groff or nroff)")
+if(shell AND NOT renderer)
+    list(JOIN renderers ", " renderers)
+    list(APPEND missing "a man page renderer (${renderers})")
 endif()
 if(dpkg_query)
     execute_process(COMMAND ${dpkg_query} -W "-f=\${db:Status-Status} \${Version}" glibc-source

@@ -8,9 +8,20 @@
 #
 #   man-page.sh PAGE EXPECTED RENDERER=PROGRAM...
 #
-# RENDERER is mandoc, groff or nroff, and PROGRAM its path.
+# RENDERER is one of those this knows, and PROGRAM its path;
+#
+#   man-page.sh --renderers
+#
+# names them, one a line, in the order to look for them: the one list of
+# them, which the tests and the release read.
 set -u
-[ "$#" -ge 3 ] || { echo "usage: man-page.sh PAGE EXPECTED RENDERER=PROGRAM..." >&2; exit 2; }
+known="mandoc groff nroff"
+if [ "$#" = 1 ] && [ "$1" = --renderers ]; then
+    # shellcheck disable=SC2086 # one word for each renderer
+    printf '%s\n' $known
+    exit 0
+fi
+[ "$#" -ge 3 ] || { echo "usage: man-page.sh PAGE EXPECTED RENDERER=PROGRAM... | --renderers" >&2; exit 2; }
 page=$1 expected=$2
 shift 2
 

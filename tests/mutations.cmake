@@ -123,6 +123,13 @@ mutation(tool-found-elsewhere TREE default TEST harness-register-order
     EDIT tests/register/release.cmake "option(BITWISE_RELEASE_CHECKS" "find_tool(STRACE strace)\noption(BITWISE_RELEASE_CHECKS")
 
 # What ships.
+mutation(renderers-listed-otherwise TREE default TEST documents
+    FAILS "README\\.md: lists the man page's renderers as \"renderer \\(mandoc or groff\\)\""
+    EDIT README.md "renderer (mandoc, groff or nroff)" "renderer (mandoc or groff)")
+mutation(block-installs-too-little TREE default TEST documents
+    FAILS "HACKING\\.md:[0-9]+: its block does not install zip, which what it runs needs"
+    EDIT HACKING.md "faketime strace zip g++-mingw-w64-i686-win32 wine wine32:i386\n"
+        "faketime strace g++-mingw-w64-i686-win32 wine wine32:i386\n")
 mutation(man-page-longer-line TREE default TEST man-page
     FAILS "FAIL: [a-z]+ does not show the line \"Line 3 - Value of c is: 49\""
     EDIT bitwise.1 [[Line 3 \- Value of c is: 49]] [[Line 3 \- Value of c is: 4900]])
@@ -279,6 +286,9 @@ mutation(zip-top-folder TREE release TEST release-layout COMMIT
 mutation(package-unstripped TREE release TEST release-programs COMMIT
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
     EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
+mutation(releasing-list-drifts TREE release TEST release-files
+    FAILS "RELEASING\\.md's \"What it makes\" lists .*-windows\\.zip, .*, not .*-win32\\.zip"
+    EDIT RELEASING.md "- `bitwise-<version>-win32.zip`:" "- `bitwise-<version>-windows.zip`:")
 mutation(release-file-unlisted TREE release TEST release-files COMMIT
     FAILS "SHA256SUMS has no line \"[0-9a-f]+ [^ ]+-glibc-source\\.tar\": the sum of"
         "BUILDINFO's Checksums-Sha256 has no line \" [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar\""

@@ -43,11 +43,19 @@ bitwise_check(install-layout STATUS 0 LINES "-- installed below ${CMAKE_CURRENT_
     COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DDESTDIR=${CMAKE_CURRENT_BINARY_DIR}/destdir
         -DPREFIX=/usr "-DFILES=${installed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/install-layout.cmake)
 
-# The man page, linted by every renderer found (mandoc, groff, nroff), and
-# rendered by each as man would render it.
+# The man page, linted by every renderer found of those man-page.sh knows,
+# and rendered by each as man would render it.
+execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh --renderers
+    OUTPUT_VARIABLE known RESULT_VARIABLE result)
+string(REGEX MATCHALL "[^\n]+" known "${known}")
+if(NOT result EQUAL 0 OR NOT known)
+    message(FATAL_ERROR "man-page.sh --renderers named none: ${result}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh)
+list(JOIN known "|" renderers_known)
 set(renderers "")
 set(names "")
-foreach(renderer IN ITEMS mandoc groff nroff)
+foreach(renderer IN LISTS known)
     string(TOUPPER ${renderer} variable)
     find_tool(${variable} ${renderer})
     if(${variable})
@@ -61,7 +69,8 @@ if(renderers)
         COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh ${PROJECT_SOURCE_DIR}/bitwise.1
             ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt ${renderers})
 else()
-    add_missing_tool_test("no mandoc, groff or nroff to render the man page with"
+    list(JOIN known ", " shown)
+    add_missing_tool_test("no man page renderer (${shown}) to render the man page with"
         "the test man-page" LABELS package TESTS man-page)
 endif()
 
@@ -71,7 +80,7 @@ bitwise_check(documents STATUS 0
     LINES "ok: the six lines in README.md, windows/README.txt and bitwise.1, and no version written out"
     LABELS package
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/documents.cmake)
+        "-DRENDERERS=${renderers_known}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/documents.cmake)
 
 if(WIN32)
     # What Windows reads of the .exe's resources, through its own API.

@@ -97,7 +97,7 @@ if(WINE AND WINESERVER)
         LABELS release-checks)
 endif()
 
-release_check(files "the release's files: exactly the six, each published one in SHA256SUMS and BUILDINFO with its sum and size"
+release_check(files "the release's files: exactly the six, as RELEASING.md lists them, each published one in SHA256SUMS and BUILDINFO with its sum and size"
     TOOLS DPKG_QUERY)
 release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
     TOOLS UNZIP BITWISE_TAR DPKG_QUERY)

@@ -4,7 +4,8 @@
 # The documents say what the program writes, and name files by the version,
 # as the program and project() do:
 #
-#   cmake -DSOURCE=<source folder> -DVERSION=<project's version> -P documents.cmake
+#   cmake -DSOURCE=<source folder> -DVERSION=<project's version>
+#         -DRENDERERS=<renderer>|... -P documents.cmake
 #
 # - README.md, windows/README.txt and bitwise.1 each show the six lines of
 #   tests/expected.txt, one after another, each a whole line of its own (less
@@ -15,16 +16,20 @@
 #   window "<title>", ESC ] 0 ; <title> BEL, ]0;<title>), is the one that
 #   the tests in a terminal expect, in tests/run-case.sh; README.md,
 #   windows/README.txt and bitwise.1 each name it;
+# - wherever a document lists the man page's renderers, it lists
+#   RENDERERS, in their order;
+# - each command block installs what CMakePresets.json says that what it
+#   runs needs (below);
 # - no document writes the version out (CHANGELOG.md, which records each
 #   release, aside): a file name says <version>, or the build writes it in.
 #
 # Each line that drifts fails the test, with its document and line number.
 
 cmake_minimum_required(VERSION 3.25)
-foreach(variable IN ITEMS SOURCE VERSION)
+foreach(variable IN ITEMS SOURCE VERSION RENDERERS)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "usage: cmake -DSOURCE=<source folder> -DVERSION=<version>"
-            " -P documents.cmake")
+            " -DRENDERERS=<renderer>|... -P documents.cmake")
     endif()
 endforeach()
 
@@ -150,6 +155,150 @@ foreach(document IN ITEMS README.md windows/README.txt bitwise.1)
     if(NOT named_${document})
         fail("${document}: does not name the window's title, \"${titles}\", as the tests expect it")
     endif()
+endforeach()
+
+# The man page's renderers, wherever a document lists them ("renderer
+# (<one>, <another> or <the last>)"): those the test knows, in its order.
+string(REPLACE "|" ";" renderers "${RENDERERS}")
+list(POP_BACK renderers last)
+list(JOIN renderers ", " renderers)
+set(renderers "${renderers} or ${last}")
+foreach(document IN LISTS documents)
+    file(READ ${SOURCE}/${document} text)
+    string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+    string(REGEX MATCHALL "renderer \\([^)]*\\)" listed "${text}")
+    foreach(phrase IN LISTS listed)
+        if(NOT phrase STREQUAL "renderer (${renderers})")
+            fail("${document}: lists the man page's renderers as \"${phrase}\", not as"
+                " \"renderer (${renderers})\", those that tests/man-page.sh --renderers names")
+        endif()
+    endforeach()
+endforeach()
+
+# What each command block installs: at least what CMakePresets.json says
+# (its vendor "bitwise" of each configure preset: "build", "test", and
+# "with", the presets whose packages it needs too) that what the block runs
+# needs: git for a clone; a preset's "build" for each --preset it names,
+# and its "test" too where the block runs its workflow or ctest; the
+# release's, the hidden preset release, for cmake -P cmake/release.cmake;
+# and the i386 architecture added for a package of it.
+file(READ ${SOURCE}/CMakePresets.json presets)
+string(JSON preset_count LENGTH "${presets}" configurePresets)
+math(EXPR last_preset "${preset_count} - 1")
+foreach(at RANGE ${last_preset})
+    string(JSON preset GET "${presets}" configurePresets ${at})
+    string(JSON preset_name GET "${preset}" name)
+    foreach(part IN ITEMS with build test)
+        set(preset_${preset_name}_${part} "")
+        string(JSON count ERROR_VARIABLE none LENGTH "${preset}" vendor bitwise ${part})
+        if(none)
+            continue()
+        endif()
+        math(EXPR last "${count} - 1")
+        foreach(item RANGE ${last})
+            string(JSON package GET "${preset}" vendor bitwise ${part} ${item})
+            list(APPEND preset_${preset_name}_${part} ${package})
+        endforeach()
+    endforeach()
+    list(APPEND preset_names ${preset_name})
+endforeach()
+# needs_of(<variable> <preset> <parts>): the packages of those parts of the
+# preset, and of the presets it is with.
+function(needs_of variable preset parts)
+    if(NOT preset IN_LIST preset_names)
+        set(${variable} "no such preset: ${preset}" PARENT_SCOPE)
+        return()
+    endif()
+    set(needs "")
+    foreach(part IN LISTS parts)
+        list(APPEND needs ${preset_${preset}_${part}})
+    endforeach()
+    foreach(with IN LISTS preset_${preset}_with)
+        needs_of(more ${with} "${parts}")
+        list(APPEND needs ${more})
+    endforeach()
+    set(${variable} ${needs} PARENT_SCOPE)
+endfunction()
+foreach(document IN ITEMS README.md HACKING.md RELEASING.md PACKAGING.md)
+    read_lines(${SOURCE}/${document} line)
+    set(block 0)
+    set(in "")
+    foreach(n RANGE 1 ${line})
+        set(text "${line_${n}}")
+        if(in STREQUAL "")
+            if(text STREQUAL "```sh")
+                set(in sh)
+                set(block_text "")
+                set(block_line ${n})
+                math(EXPR block "${block} + 1")
+            elseif(text MATCHES "^```")
+                set(in other)
+            endif()
+            continue()
+        endif()
+        if(NOT text STREQUAL "```")
+            if(in STREQUAL "sh")
+                string(APPEND block_text "${text}\n")
+            endif()
+            continue()
+        endif()
+        set(was "${in}")
+        set(in "")
+        if(NOT was STREQUAL "sh")
+            continue()
+        endif()
+        # The block, whole: what it installs, and what it runs.
+        string(REGEX MATCHALL "apt-get install -y [^\n]*" lines "${block_text}")
+        set(installed "")
+        foreach(install IN LISTS lines)
+            string(REGEX REPLACE "^apt-get install -y " "" install "${install}")
+            string(REGEX MATCHALL "[^ ]+" words "${install}")
+            list(APPEND installed ${words})
+        endforeach()
+        set(needs "")
+        set(runs "")
+        if(block_text MATCHES "git clone ")
+            list(APPEND needs git)
+        endif()
+        set(tested OFF)
+        if(block_text MATCHES "(^|[ \n])ctest ")
+            set(tested ON)
+        endif()
+        string(REGEX MATCHALL "(--workflow )?--preset [a-z0-9-]+" named "${block_text}")
+        if(block_text MATCHES "-P cmake/release\\.cmake")
+            list(APPEND named "--workflow --preset release")
+        endif()
+        foreach(name IN LISTS named)
+            set(parts build)
+            if(tested OR name MATCHES "^--workflow ")
+                list(APPEND parts test)
+            endif()
+            string(REGEX REPLACE "^.* " "" name "${name}")
+            needs_of(more ${name} "${parts}")
+            list(APPEND needs ${more})
+        endforeach()
+        list(REMOVE_DUPLICATES needs)
+        set(lacks "")
+        set(foreign "")
+        foreach(package IN LISTS needs)
+            if(NOT package IN_LIST installed)
+                list(APPEND lacks "${package}")
+            endif()
+            if(package MATCHES ":i386$" AND NOT block_text MATCHES "dpkg --add-architecture i386")
+                list(APPEND foreign "${package}")
+            endif()
+        endforeach()
+        if(lacks)
+            list(JOIN lacks " " lacks)
+            fail("${document}:${block_line}: its block does not install ${lacks}, which what it"
+                " runs needs (CMakePresets.json's vendor \"bitwise\")")
+        endif()
+        if(foreign)
+            list(JOIN foreign " " foreign)
+            fail("${document}:${block_line}: its block does not add the architecture i386, for"
+                " ${foreign}")
+        endif()
+    endforeach()
 endforeach()
 
 string(REPLACE "." "\\." version "${VERSION}")

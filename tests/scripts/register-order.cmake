@@ -39,7 +39,10 @@ file(WRITE ${lists} "${text}")
 
 # Each test as its JSON text, named tests_<name>, from a configure of
 # <source> in <build>, with <source> and <build> read as SOURCE and BUILD.
+# A file of the source that the arguments name (a compiler, say) is the
+# copy's in the copy's configure.
 function(registered source build names)
+    string(REPLACE "${SOURCE}/" "${source}/" arguments "${arguments}")
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${build} ${arguments}
         OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
     if(NOT result EQUAL 0)

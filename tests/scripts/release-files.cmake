@@ -10,9 +10,10 @@
 #         -DDPKG_QUERY=... -DFAKETIME=... -DSHA256SUM=... -DREADELF=... -DOBJDUMP=...
 #         -DWINE=...] -P release-files.cmake
 #
-# files       the release holds the six files, no more; SHA256SUMS and BUILDINFO
-#             name each published file with its sum (and BUILDINFO its size),
-#             and BUILDINFO the commit, the C library and its source's version
+# files       the release holds the six files, no more, which RELEASING.md's
+#             "What it makes" lists; SHA256SUMS and BUILDINFO name each
+#             published file with its sum (and BUILDINFO its size), and
+#             BUILDINFO the commit, the C library and its source's version
 # layout      each archive unpacked as its users unpack it (the zip into a
 #             folder of its name, as Explorer's Extract All does; the tarballs
 #             with tar) holds the entries written out below, and those alone
@@ -331,9 +332,9 @@ if(CHECK STREQUAL "files")
     file(GLOB found LIST_DIRECTORIES true RELATIVE ${RELEASE} ${RELEASE}/* ${RELEASE}/.*)
     list(SORT found)
     if(NOT found STREQUAL wanted)
-        list(JOIN wanted ", " wanted)
+        list(JOIN wanted ", " shown)
         list(JOIN found ", " found)
-        fail("${RELEASE} holds ${found}, not exactly ${wanted}")
+        fail("${RELEASE} holds ${found}, not exactly ${shown}")
     endif()
     set(sums "")
     set(buildinfo "")
@@ -365,6 +366,20 @@ if(CHECK STREQUAL "files")
             fail("SHA256SUMS or BUILDINFO names ${file}, which is not a published file: ${line}")
         endif()
     endforeach()
+    # RELEASING.md's list of what the release makes: each file by its name,
+    # with <version> for the version, exactly these.
+    file(READ ${SOURCE}/RELEASING.md releasing)
+    string(REGEX MATCH "\n## What it makes\n(.*)" section "${releasing}")
+    string(REGEX REPLACE "\n## .*" "" section "${CMAKE_MATCH_1}")
+    string(REGEX MATCHALL "\n- `[^`]+`" listed "${section}")
+    list(TRANSFORM listed REPLACE "^\n- `([^`]+)`$" "\\1")
+    list(TRANSFORM listed REPLACE "<version>" "${VERSION}")
+    list(SORT listed)
+    if(NOT listed STREQUAL wanted)
+        list(JOIN listed ", " listed)
+        list(JOIN wanted ", " shown)
+        fail("RELEASING.md's \"What it makes\" lists ${listed}, not ${shown}")
+    endif()
     list(LENGTH sums count)
     list(LENGTH published wanted_count)
     if(NOT count EQUAL wanted_count)
@@ -389,7 +404,7 @@ if(CHECK STREQUAL "files")
             fail("BUILDINFO has no line \"${line}\"")
         endif()
     endforeach()
-    done("the release's files: exactly the six, each published one in SHA256SUMS and BUILDINFO with its sum and size")
+    done("the release's files: exactly the six, as RELEASING.md lists them, each published one in SHA256SUMS and BUILDINFO with its sum and size")
 endif()
 
 # ---------------------------------------------------------------- layout
