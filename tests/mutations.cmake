@@ -325,7 +325,7 @@ mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source
         "it left in TMPDIR: .*/other-glibc/tmp/release"
     EDIT cmake/release.cmake "if(NOT libc_version STREQUAL glibc_source)" "if(FALSE)")
 mutation(compare-buildinfo-unread TREE release TEST release-compare
-    FAILS "compare-releases\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
+    FAILS "release-compare\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
     EDIT tests/scripts/release-compare.cmake [[if(first_info STREQUAL "" OR NOT first_info STREQUAL second_info)]]
         "if(FALSE)")
 

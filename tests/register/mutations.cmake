@@ -10,15 +10,14 @@ breaks a scratch copy of the sources, which the test it names must then fail." O
 if(NOT BITWISE_MUTATIONS)
     return()
 endif()
+# One test for each tree, and one for each row.
 set(mutate_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/mutate.cmake)
-# Registering: one test for each tree, and one for each row.
 set(mutations ${CMAKE_CURRENT_BINARY_DIR}/mutations)
-set(mutate ${CMAKE_COMMAND} -DSCRATCH=${mutations} -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
-    -DSOURCE=${PROJECT_SOURCE_DIR})
+set(mutate ${CMAKE_COMMAND} -DSCRATCH=${mutations}
+    -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -DSOURCE=${PROJECT_SOURCE_DIR})
 function(mutation_tree tree)
     bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 1800 LABELS mutations
-        COMMAND ${mutate} -DACTION=tree -DTREE=${tree}
-            -P ${mutate_script})
+        COMMAND ${mutate} -DACTION=tree -DTREE=${tree} -P ${mutate_script})
     set_tests_properties(mutations-tree-${tree} PROPERTIES FIXTURES_SETUP mutations-${tree}
         RESOURCE_LOCK mutations-${tree})
 endfunction()

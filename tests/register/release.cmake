@@ -111,7 +111,7 @@ release_check(same-bytes "each archive packed again gives the same bytes, and no
     TOOLS UNZIP BITWISE_TAR FAKETIME)
 release_check(rebuild-fails "RELEASING.md's rebuild check fails on each published file changed by one byte"
     TOOLS BASH SHA256SUM)
-release_check(compare "compare-releases.cmake tells the same release from one changed by a byte or in BUILDINFO"
+release_check(compare "release-compare.cmake tells the same release from one changed by a byte or in BUILDINFO"
     TOOLS SHA256SUM)
 # The second, independent build, as RELEASING.md checks a rebuild: the
 # longest of them, so it starts first.

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# The table of mutations, mutations.cmake, as tests: each row breaks a
+# The table of mutations, tests/mutations.cmake, as tests: each row breaks a
 # scratch copy of the sources in one small way, and the test it names must
 # then fail, saying what the row says; with the break undone, the same test
 # must pass. tests/register/mutations.cmake registers, for each tree of the

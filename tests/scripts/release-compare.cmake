@@ -13,7 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 
 if(NOT IS_DIRECTORY "${FIRST}" OR NOT IS_DIRECTORY "${SECOND}")
     message(FATAL_ERROR "usage: cmake -DFIRST=<release folder> -DSECOND=<release folder>"
-        " -P compare-releases.cmake (given \"${FIRST}\" and \"${SECOND}\")")
+        " -P release-compare.cmake (given \"${FIRST}\" and \"${SECOND}\")")
 endif()
 find_program(SHA256SUM sha256sum NO_CACHE REQUIRED)
 foreach(folder IN ITEMS FIRST SECOND) # a relative one from the current folder

@@ -30,10 +30,10 @@
 #             a file or a time
 # rebuild     RELEASING.md's rebuild block, read as .ci/blocks reads it, run
 #             but for the lines that install packages: a second build, which
-#             must pass its check and be the same release (compare-releases.cmake)
+#             must pass its check and be the same release (release-compare.cmake)
 # rebuild-fails  the block's check command, run against a release, fails when
 #             a published file is changed by one byte, naming it
-# compare     compare-releases.cmake tells the release from copies of it
+# compare     release-compare.cmake tells the release from copies of it
 #             changed by one byte, in BUILDINFO, or with a file missing
 #
 # The release's own builds, in <release folder>-work, are the programs that
@@ -895,7 +895,7 @@ if(CHECK STREQUAL "compare")
             endif()
         endif()
         if(NOT out_RESULT EQUAL status OR NOT holds)
-            string(CONCAT failures "${failures}\n  compare-releases.cmake, ${what}, ended with"
+            string(CONCAT failures "${failures}\n  release-compare.cmake, ${what}, ended with"
                 " ${out_RESULT}, not ${status}, or did not say \"${ARGN}\":\n${out}")
             set(failures "${failures}" PARENT_SCOPE)
         endif()
@@ -915,7 +915,7 @@ if(CHECK STREQUAL "compare")
     file(COPY ${RELEASE}/BUILDINFO DESTINATION ${copy})
     file(REMOVE ${copy}/${zip})
     compare("without the zip" 1 "${RELEASE}/${zip} is not in ${copy}")
-    done("compare-releases.cmake tells the same release from one changed by a byte or in BUILDINFO")
+    done("release-compare.cmake tells the same release from one changed by a byte or in BUILDINFO")
 endif()
 
 message(FATAL_ERROR "release-files.cmake: no such check: ${CHECK}")
