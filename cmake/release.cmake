@@ -93,7 +93,7 @@ function(bitwise_trial_link prefix compiler)
     endwhile()
     file(MAKE_DIRECTORY ${trial})
     list(TRANSFORM BITWISE_SOURCES PREPEND ${source}/ OUTPUT_VARIABLE sources)
-    execute_process(COMMAND ${compiler} -std=c++20 -static ${sources} -o ${trial}/bitwise
+    execute_process(COMMAND ${compiler} -std=c++20 -static ${sources} -o ${trial}/${BITWISE_PROGRAM}
             -Wl,--trace
         WORKING_DIRECTORY ${trial} OUTPUT_VARIABLE trace ERROR_VARIABLE said RESULT_VARIABLE result)
     file(REMOVE_RECURSE ${made})
@@ -420,10 +420,10 @@ foreach(preset IN ITEMS linux windows)
     # One dependency file for each source the compiler read.
     set(headers "")
     foreach(program_source IN LISTS BITWISE_SOURCES)
-        file(GLOB depfile ${build}/CMakeFiles/bitwise.dir/${program_source}.*.d)
+        file(GLOB depfile ${build}/CMakeFiles/${BITWISE_PROGRAM}.dir/${program_source}.*.d)
         if(NOT depfile)
             message(FATAL_ERROR "The ${preset} build has no dependency file for ${program_source}"
-                " in ${build}/CMakeFiles/bitwise.dir/, so BUILDINFO could not name its headers.")
+                " in ${build}/CMakeFiles/${BITWISE_PROGRAM}.dir/, so BUILDINFO could not name its headers.")
         endif()
         file(READ ${depfile} depends)
         # make's syntax: the target, a colon, and the files, with "\ " for a
@@ -438,7 +438,7 @@ foreach(preset IN ITEMS linux windows)
         list(TRANSFORM read REPLACE "<space>" " ")
         list(APPEND headers ${read})
     endforeach()
-    bitwise_link_record(taken ${build}/bitwise.trace)
+    bitwise_link_record(taken ${build}/${BITWISE_PROGRAM}.trace)
     list(TRANSFORM taken REPLACE "\\([^()]+\\)$" "")
     list(FILTER taken EXCLUDE REGEX "\\.ltrans[0-9]*\\.ltrans\\.o$|\\.debug\\.temp\\.o$")
     foreach(kind IN ITEMS headers taken)

@@ -147,7 +147,7 @@ mutation(man-folder-moved TREE default TEST install-layout
     EDIT CMakeLists.txt "include(GNUInstallDirs)" "set(CMAKE_INSTALL_MANDIR man)\ninclude(GNUInstallDirs)")
 mutation(bin-folder-hard-coded TREE default TEST toolchain-folders-ctest
     FAILS "should install, with these modes:" "and installed: .* 755 usr/bin/bitwise"
-    EDIT CMakeLists.txt "install(TARGETS bitwise)" "install(TARGETS bitwise RUNTIME DESTINATION bin)")
+    EDIT CMakeLists.txt "install(TARGETS \${BITWISE_PROGRAM})" "install(TARGETS \${BITWISE_PROGRAM} RUNTIME DESTINATION bin)")
 mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
     FAILS "should install, with these modes:" "and installed: .* 644 usr/share/doc/bitwise/LICENSE"
     EDIT CMakeLists.txt [[DESTINATION ${CMAKE_INSTALL_DOCDIR})]] "DESTINATION share/doc/bitwise)")
@@ -157,7 +157,7 @@ mutation(zip-options-inherited TREE windows TEST reproducible-zip
         [[execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0]])
 mutation(exe-time-of-link TREE windows TEST exe-facts
     FAILS "bitwise\\.exe has a time in its header as linked"
-    EDIT cmake/modules/link.cmake "    target_link_options(bitwise PRIVATE LINKER:--no-insert-timestamp)" "")
+    EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE LINKER:--no-insert-timestamp)" "")
 # The .exe as Windows reads it: a version whose strings its translation
 # does not find, strings and Windows versions that drift from what the test
 # writes out, an identity Windows refuses, and imports nobody decided on.
@@ -197,7 +197,7 @@ mutation(title-of-build-folder TREE default TEST reproducible
     FAILS "Not reproducible: .*/one/bitwise differs from" "names the folder"
     EDIT CMakeLists.txt "include(cmake/modules/link.cmake)"
         [[include(cmake/modules/link.cmake)
-target_compile_definitions(bitwise PRIVATE "BITWISE_TITLE=\"${CMAKE_BINARY_DIR}\"")]]
+target_compile_definitions(${BITWISE_PROGRAM} PRIVATE "BITWISE_TITLE=\"${CMAKE_BINARY_DIR}\"")]]
     EDIT main.cpp [[SetConsoleTitleA("example.com");]] [[SetConsoleTitleA(BITWISE_TITLE);]])
 mutation(build-folder-unmapped TREE debug TEST reproducible
     FAILS "Not reproducible: .*/one/bitwise differs from"
@@ -217,7 +217,7 @@ mutation(notices-check-warns TREE default TEST notices-unknown-archive
         [[message(WARNING "The notices fall behind]])
 mutation(notices-own-objects-unnamed TREE default TEST notices
     FAILS "main\\.cpp\\.o, which is neither the program's own nor a file of an installed package"
-    EDIT cmake/modules/notices.cmake [["-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"]] "")
+    EDIT cmake/modules/notices.cmake [["-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"]] "")
 mutation(notices-copyright-cut TREE default TEST notices
     FAILS "does not hold /usr/share/doc/[^ ]+/copyright as it is"
     EDIT cmake/scripts/write-notices.cmake [[file(READ ${real} content)]] [[file(READ ${real} content LIMIT 1000)]])
@@ -241,8 +241,8 @@ mutation(relink-folder-empty-unseen TREE default TEST relink-no-pieces
     EDIT cmake/scripts/record-link.cmake [[if(NOT pieces)]] [[if(FALSE)]])
 mutation(record-needs-dpkg TREE default TEST no-dpkg-query
     FAILS "cat: [^ ]+/no-dpkg-query/bitwise\\.trace: No such file or directory"
-    EDIT cmake/modules/notices.cmake "bitwise_record_link(bitwise \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"
-        "if(BITWISE_DPKG_QUERY)\n    bitwise_record_link(bitwise \${BITWISE_RECORD})\nendif()\nif(NOT BITWISE_DPKG_QUERY)")
+    EDIT cmake/modules/notices.cmake "bitwise_record_link(\${BITWISE_PROGRAM} \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"
+        "if(BITWISE_DPKG_QUERY)\n    bitwise_record_link(\${BITWISE_PROGRAM} \${BITWISE_RECORD})\nendif()\nif(NOT BITWISE_DPKG_QUERY)")
 mutation(relink-space-unmapped TREE default TEST relink-glibc
     FAILS "did not say: -- bitwise: debug information names the build folder as \\. \\(-fdebug-prefix-map\\)"
     EDIT cmake/modules/link.cmake "check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. "

@@ -22,7 +22,7 @@ include(CheckLinkerFlag)
 
 # The record: GNU ld, gold, lld and mold all take --trace, and name the
 # archive members too where it is given twice.
-set(BITWISE_RECORD ${PROJECT_BINARY_DIR}/bitwise.trace)
+set(BITWISE_RECORD ${PROJECT_BINARY_DIR}/${BITWISE_PROGRAM}.trace)
 check_linker_flag(CXX LINKER:--trace,--trace BITWISE_LINKER_TRACE)
 
 # Where each piece comes from: the package that owns it, as dpkg-query says,
@@ -45,7 +45,7 @@ function(bitwise_record_link target file)
 endfunction()
 # The record is kept wherever the linker can say what it took, with a
 # package database or without: the relink checks its pieces against it.
-bitwise_record_link(bitwise ${BITWISE_RECORD})
+bitwise_record_link(${BITWISE_PROGRAM} ${BITWISE_RECORD})
 if(NOT BITWISE_DPKG_QUERY)
     message(STATUS "bitwise: the link keeps its record, bitwise.trace")
     message(STATUS "bitwise: this build makes no notices: there is no package database (dpkg-query) to say whose files the link took")
@@ -109,7 +109,7 @@ if(BITWISE_RELINKS_GLIBC)
     string(APPEND relink " && cmake --build build-relinked")
     # Then the check, from the relinked link's record, that it took every
     # piece in the folder.
-    string(APPEND relink " && cmake -DRECORD=build-relinked/bitwise.trace \"-DFOLDER=<folder>\""
+    string(APPEND relink " && cmake -DRECORD=build-relinked/${BITWISE_PROGRAM}.trace \"-DFOLDER=<folder>\""
         " -P cmake/scripts/record-link.cmake")
 endif()
 
@@ -135,18 +135,18 @@ as \"<SHA-256>  <file>\"; cmake/release.cmake sets it")
 string(REPLACE ";" "|" sources "${BITWISE_RELEASE_SOURCES}")
 
 set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
-set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:bitwise>,|>"
-    -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:bitwise>
+set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"
+    -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
     -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}
     "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY}
     "-DCOMPILER=${CMAKE_CXX_COMPILER_ID}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}")
 # Written after every link, and a change of the scripts links again: a step
 # of the program's own, since a command with outputs of its own could not
 # live in a folder with a # in its path.
-set_property(TARGET bitwise APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
+set_property(TARGET ${BITWISE_PROGRAM} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
     ${PROJECT_SOURCE_DIR}/cmake/modules/packages.cmake ${PROJECT_SOURCE_DIR}/cmake/modules/link-record.cmake
     ${PROJECT_SOURCE_DIR}/cmake/modules/licences.cmake)
-add_custom_command(TARGET bitwise POST_BUILD
+add_custom_command(TARGET ${BITWISE_PROGRAM} POST_BUILD
     COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
         -DSHIP=${PROJECT_BINARY_DIR}/notices/${shipped}
         -P ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake

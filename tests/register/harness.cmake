@@ -13,11 +13,11 @@ set(table_files ${BITWISE_EXPECTED} ${BITWISE_LAUNCH})
 
 bitwise_check(harness-unknown-case STATUS 2 LINES "run-case.sh: no such case: no-such-case"
     TMPDIR ${harness}/unknown-case LABELS harness
-    COMMAND ${BITWISE_RUN_CASE} posix no-such-case ${table_files} $<TARGET_FILE:bitwise>)
+    COMMAND ${BITWISE_RUN_CASE} posix no-such-case ${table_files} $<TARGET_FILE:${BITWISE_PROGRAM}>)
 bitwise_check(harness-unknown-target STATUS 2
     LINES "run-case.sh: no such target: vms (posix or windows)"
     TMPDIR ${harness}/unknown-target LABELS harness
-    COMMAND ${BITWISE_RUN_CASE} vms stdout-file ${table_files} $<TARGET_FILE:bitwise>)
+    COMMAND ${BITWISE_RUN_CASE} vms stdout-file ${table_files} $<TARGET_FILE:${BITWISE_PROGRAM}>)
 bitwise_check(harness-launch-limit-without-seconds STATUS 2
     LINES "usage: launch [--session | --background] [--limit SECONDS] PROGRAM [ARGUMENT...]"
     LABELS harness COMMAND ${BITWISE_LAUNCH} --limit)

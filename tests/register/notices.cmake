@@ -107,9 +107,9 @@ if(BITWISE_NOTICES_ARGUMENTS)
                 "linked in ${no_dpkg} .*/main\\.cpp\\.o"
             COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
-                ${SH} -c [[dir=$1 && shift && "$0" --fresh -B "$dir" "$@" &&
-                    "$0" --build "$dir" --target bitwise && exec cat "$dir/bitwise.trace"]]
-                ${CMAKE_COMMAND} ${no_dpkg} -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
+                ${SH} -c [[dir=$1 program=$2 && shift 2 && "$0" --fresh -B "$dir" "$@" &&
+                    "$0" --build "$dir" --target "$program" && exec cat "$dir/$program.trace"]]
+                ${CMAKE_COMMAND} ${no_dpkg} ${BITWISE_PROGRAM} -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
                 -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCMAKE_BUILD_TYPE=Release
                 -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
     endif()

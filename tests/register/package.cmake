@@ -93,7 +93,7 @@ if(WIN32)
         LABELS package windows
         COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
             -DPROBE=$<TARGET_FILE:exe-resources> -DBUILD=${PROJECT_BINARY_DIR}
-            -DEXE=$<TARGET_FILE:bitwise> -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped
+            -DEXE=$<TARGET_FILE:${BITWISE_PROGRAM}> -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped
             -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/exe-facts.cmake)
     set_tests_properties(exe-facts PROPERTIES FIXTURES_REQUIRED wine)
 endif()

@@ -66,7 +66,7 @@ foreach(case IN LISTS run_cases)
         LABELS ${label}
         COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${BITWISE_CASE_TARGET} ${case}
             ${BITWISE_EXPECTED} ${BITWISE_LAUNCH} ${CMAKE_CROSSCOMPILING_EMULATOR}
-            $<TARGET_FILE:bitwise>)
+            $<TARGET_FILE:${BITWISE_PROGRAM}>)
     if(WIN32)
         set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED wine)
     endif()
@@ -84,7 +84,7 @@ if(WIN32)
             LINES "ok: standard output a file: each line in a write of its own"
                 "ok: standard output a pipe: each line in a write of its own"
             COMMAND ${CMAKE_COMMAND} -DSTRACE=${STRACE} -DLAUNCH=${BITWISE_LAUNCH} -DSH=${SH}
-                -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DEXE=$<TARGET_FILE:bitwise>
+                -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DEXE=$<TARGET_FILE:${BITWISE_PROGRAM}>
                 -DEXPECTED=${BITWISE_EXPECTED}
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/one-write-per-line
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-writes.cmake)

@@ -81,12 +81,12 @@ else()
     find_tool(FAKETIME faketime)
     if(FAKETIME)
         bitwise_check(reproducible STATUS 0 WITHIN 300 LABELS reproducible
-            MATCHES "-- $<TARGET_FILE_NAME:bitwise>: the same [0-9a-f]+ from three folders, the last a year and a day from now"
+            MATCHES "-- $<TARGET_FILE_NAME:${BITWISE_PROGRAM}>: the same [0-9a-f]+ from three folders, the last a year and a day from now"
             COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${rebuilds}
                 -DSETTINGS=${CMAKE_CURRENT_BINARY_DIR}/reproducible-settings.cmake
                 -DGENERATOR=${CMAKE_GENERATOR} -DPLATFORM=${CMAKE_GENERATOR_PLATFORM}
                 -DTOOLSET=${CMAKE_GENERATOR_TOOLSET} -DFAKETIME=${FAKETIME}
-                -DBUILT=$<TARGET_FILE:bitwise> -DNAME=$<TARGET_FILE_NAME:bitwise>
+                -DBUILT=$<TARGET_FILE:${BITWISE_PROGRAM}> -DNAME=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reproducible-build.cmake)
     else()
         add_missing_tool_test("no faketime on PATH, to rebuild under another clock"

@@ -87,7 +87,7 @@ toolchain_build(toolchain-shared CONFIGURE -DBITWISE_STATIC=OFF
 if(linker_options)
     list(TRANSFORM linker_options PREPEND "(-Wl,|-Xlinker )" OUTPUT_VARIABLE passed)
     bitwise_check(toolchain-shared-options STATUS 0 MATCHES ${passed} LABELS toolchain
-        COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/bitwise.dir/link.txt)
+        COMMAND ${CMAKE_COMMAND} -E cat ${builds}/toolchain-shared/CMakeFiles/${BITWISE_PROGRAM}.dir/link.txt)
     set_tests_properties(toolchain-shared-options PROPERTIES FIXTURES_REQUIRED toolchain-shared-configured)
 endif()
 
@@ -108,6 +108,6 @@ toolchain_build(toolchain-fallback ENVIRONMENT REAL_CXX=${CMAKE_CXX_COMPILER}
         "-- bitwise: the linker takes none of --gc-sections, -dead_strip and --no-insert-timestamp")
 if(CMAKE_READELF)
     bitwise_check(toolchain-fallback-shared STATUS 0 MATCHES "\\(NEEDED\\)" LABELS toolchain
-        COMMAND ${CMAKE_READELF} -d ${builds}/toolchain-fallback/bitwise)
+        COMMAND ${CMAKE_READELF} -d ${builds}/toolchain-fallback/${BITWISE_PROGRAM})
     set_tests_properties(toolchain-fallback-shared PROPERTIES FIXTURES_REQUIRED toolchain-fallback-built)
 endif()
