@@ -24,12 +24,13 @@ find_tool(MKFIFO mkfifo)
 #               [STDOUT <line>...] [STDERR <line>... | EMPTY_STDERR]
 #               [DETACHED] [LABELS <label>...] [ENVIRONMENT <VAR=value>...]
 #               COMMAND <command>...)
-# registers the test <name>: scripts/check.cmake runs the command and fails unless
-# it ends with that status, its output holds each line whole and matches
-# each regex, its standard output and its standard error each hold their
-# own lines (and with EMPTY_STDERR, nothing comes on standard error), it ends within the bound (default 120 s, and CTest's timeout
-# a minute past it), it leaves nothing in TMPDIR or HOME and nothing
-# holding HELD, and, unless DETACHED, no process of its own running.
+# registers the test <name>: scripts/check.cmake runs the command and
+# fails unless it ends with that status, its output holds each line whole
+# and matches each regex, its standard output and its standard error each
+# hold their own lines (and with EMPTY_STDERR, nothing comes on standard
+# error), it ends within the bound (default 120 s, and CTest's timeout a
+# minute past it), it leaves nothing in TMPDIR or HOME and nothing holding
+# HELD, and, unless DETACHED, no process of its own running.
 function(bitwise_check name)
     cmake_parse_arguments(PARSE_ARGV 1 check "DETACHED;EMPTY_STDERR" "STATUS;WITHIN;TMPDIR;HOME;HELD"
         "LINES;MATCHES;STDOUT;STDERR;LABELS;ENVIRONMENT;COMMAND")
@@ -171,7 +172,8 @@ endif()
 #   BITWISE_CASE_LIMIT         the seconds after which a case kills a
 #                              program still running, and fails, cleaning up
 #                              after itself well before the runner's bound,
-#                              BITWISE_CASE_WITHIN, would kill it without
+#                              BITWISE_CASE_WITHIN, would kill the case
+#                              without its clean-up
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt report)
 if(WIN32)
     set(BITWISE_CASE_TARGET windows)
