@@ -306,7 +306,7 @@ mutation(gzip-names-file TREE release TEST release-same-bytes
         done]])
 mutation(package-dated-by-install TREE release TEST release-same-bytes
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz, packed again a year later, in another time zone and with umask 077, is not the same bytes"
-    EDIT build/release-checks/tests/release-work/bitwise-*/cmake/reproducible-tar.cmake
+    EDIT build/release-checks/tests/release-work/bitwise-*/cmake/modules/reproducible-tar.cmake
         [[--mtime=@${time} ]] "")
 mutation(notices-source-unpublished TREE release TEST release-notices
     FAILS "tell a recipient to pass on [^ ]+-glibc-source\\.tar, which is not in the release"
