@@ -37,6 +37,16 @@ list(JOIN concerns " " reversed)
 string(REPLACE "${listed}" "foreach(concern IN ITEMS ${reversed})" text "${text}")
 file(WRITE ${lists} "${text}")
 
+# <text> as a JSON string holds it, without the quotes: ctest writes a
+# letter beyond ASCII, as in a folder named ç, as \u00e7.
+function(json_escaped variable text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(JSON object SET "{}" text "\"${text}\"")
+    string(REGEX REPLACE "^[^\"]*\"text\"[^\"]*\"(.*)\"[^\"]*$" "\\1" text "${object}")
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Each test as its JSON text, named tests_<name>, from a configure of
 # <source> in <build>, with <source> and <build> read as SOURCE and BUILD.
 # A file of the source that the arguments name (a compiler, say) is the
@@ -53,8 +63,10 @@ function(registered source build names)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "ctest --show-only=json-v1 in ${build}: ${result}")
     endif()
-    string(REPLACE "${build}" "BUILD" json "${json}")
-    string(REPLACE "${source}" "SOURCE" json "${json}")
+    json_escaped(build_text "${build}")
+    json_escaped(source_text "${source}")
+    string(REPLACE "${build_text}" "BUILD" json "${json}")
+    string(REPLACE "${source_text}" "SOURCE" json "${json}")
     string(JSON count LENGTH "${json}" tests)
     math(EXPR last "${count} - 1")
     set(found "")
