@@ -21,9 +21,19 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 set(copy ${WORK}/reversed)
 file(MAKE_DIRECTORY ${copy})
+# The source's files, less git's and every build folder in it: build/, a
+# packager's (obj-<triplet>, with its CMakeCache.txt), and the one that
+# holds WORK, which would otherwise be copied into itself.
 file(GLOB top LIST_DIRECTORIES TRUE ${SOURCE}/* ${SOURCE}/.*)
-list(REMOVE_ITEM top ${SOURCE}/build ${SOURCE}/.git)
-file(COPY ${top} DESTINATION ${copy})
+set(copied "")
+foreach(entry IN LISTS top)
+    string(FIND "${WORK}/" "${entry}/" holds_work)
+    if(entry MATCHES "/(build|\\.git)$" OR EXISTS ${entry}/CMakeCache.txt OR holds_work EQUAL 0)
+        continue()
+    endif()
+    list(APPEND copied ${entry})
+endforeach()
+file(COPY ${copied} DESTINATION ${copy})
 
 set(lists ${copy}/tests/CMakeLists.txt)
 file(READ ${lists} text)
