@@ -121,6 +121,11 @@ mutation(tool-found-elsewhere TREE default TEST harness-register-order
     FAILS "Registered otherwise when the concerns are registered in the reverse order \\([a-z ]+\\): one-write-per-line"
     EDIT tests/register.cmake "find_tool(STRACE strace)\n" ""
     EDIT tests/register/release.cmake "option(BITWISE_RELEASE_CHECKS" "find_tool(STRACE strace)\noption(BITWISE_RELEASE_CHECKS")
+# And one whose test is then registered in one order alone.
+mutation(test-registered-once TREE default TEST harness-register-order
+    FAILS "Registered otherwise when the concerns are registered in the reverse order \\([a-z ]+\\): .*harness-check-running"
+    EDIT tests/register/harness.cmake "find_tool(SLEEP sleep)\n" ""
+    EDIT tests/register/program.cmake "# strace, where it may" "find_tool(SLEEP sleep)\n# strace, where it may")
 
 # What ships.
 mutation(renderers-listed-otherwise TREE default TEST documents

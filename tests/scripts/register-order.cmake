@@ -57,11 +57,11 @@ function(json_escaped variable text)
     set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Each test as its JSON text, named tests_<name>, from a configure of
+# Each test as its JSON text, named <prefix>_<name>, from a configure of
 # <source> in <build>, with <source> and <build> read as SOURCE and BUILD.
 # A file of the source that the arguments name (a compiler, say) is the
 # copy's in the copy's configure.
-function(registered source build names)
+function(registered prefix source build names)
     string(REPLACE "${SOURCE}/" "${source}/" arguments "${arguments}")
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${build} ${arguments}
         OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
@@ -99,22 +99,19 @@ function(registered source build names)
             endif()
         endforeach()
         list(APPEND found ${name})
-        set(tests_${name} "${test}" PARENT_SCOPE)
+        set(${prefix}_${name} "${test}" PARENT_SCOPE)
     endforeach()
     set(${names} ${found} PARENT_SCOPE)
 endfunction()
 
-registered(${SOURCE} ${WORK}/as-listed listed_names)
-foreach(name IN LISTS listed_names)
-    set(listed_${name} "${tests_${name}}")
-endforeach()
-registered(${copy} ${WORK}/reversed-build reversed_names)
+registered(listed ${SOURCE} ${WORK}/as-listed listed_names)
+registered(reversed ${copy} ${WORK}/reversed-build reversed_names)
 
+# A test registered in one order alone, or otherwise in each.
 set(differ "")
 foreach(name IN LISTS listed_names reversed_names)
-    if(NOT DEFINED listed_${name} OR NOT DEFINED tests_${name})
-        list(APPEND differ ${name})
-    elseif(NOT listed_${name} STREQUAL tests_${name})
+    if(NOT DEFINED listed_${name} OR NOT DEFINED reversed_${name}
+            OR NOT listed_${name} STREQUAL reversed_${name})
         list(APPEND differ ${name})
     endif()
 endforeach()
