@@ -162,6 +162,7 @@ endif()
 #   BITWISE_CASES              the target's cases
 #   BITWISE_CASE_NEEDS_<case>  what the case needs beyond a POSIX shell
 #                              (tmux, strace, /dev/full)
+#   BITWISE_TERMINAL_CASES     those that run in a terminal: that need tmux
 #   BITWISE_EXPECTED           the six lines as this target writes them
 #                              (Windows' C runtime ends each line with
 #                              carriage return and line feed)
@@ -191,11 +192,15 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh)
 string(REGEX MATCHALL "[^\n]+" listed "${listed}")
 set(BITWISE_CASES "")
+set(BITWISE_TERMINAL_CASES "")
 foreach(entry IN LISTS listed)
     string(REPLACE " " ";" needs "${entry}")
     list(POP_FRONT needs case)
     list(APPEND BITWISE_CASES ${case})
     set(BITWISE_CASE_NEEDS_${case} ${needs})
+    if("tmux" IN_LIST needs)
+        list(APPEND BITWISE_TERMINAL_CASES ${case})
+    endif()
 endforeach()
 find_tool(TMUX tmux)
 find_tool(STRACE strace)

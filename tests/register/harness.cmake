@@ -67,12 +67,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 
     # A missing tool, decided in configure: the cases in a terminal skip,
     # and under BITWISE_STRICT fail.
-    set(terminal_cases "")
-    foreach(case IN LISTS BITWISE_CASES)
-        if("tmux" IN_LIST BITWISE_CASE_NEEDS_${case})
-            list(APPEND terminal_cases ${case})
-        endif()
-    endforeach()
+    set(terminal_cases ${BITWISE_TERMINAL_CASES})
     list(LENGTH terminal_cases count)
     list(JOIN terminal_cases "|" terminal_regex)
     set(terminal_regex "^(${terminal_regex})$")
