@@ -1,8 +1,9 @@
 /* SPDX-FileCopyrightText: 2026 The bitwise authors
  * SPDX-License-Identifier: MIT */
 
-/* The six lines of bitwise, written with C's stdio and flushed one by one:
- * the least a program can cost that does what bitwise does. */
+/* The lines of bitwise, written with C's stdio and flushed one by one:
+ * the least a program can cost that does what bitwise does. bench/run
+ * checks that they are those of tests/expected.txt, byte for byte. */
 #include <stdio.h>
 
 int main(void)

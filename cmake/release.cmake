@@ -192,8 +192,11 @@ if(dpkg_query)
     string(REGEX REPLACE "^installed " "" glibc_source "${glibc_source}")
 endif()
 if(missing)
-    list(JOIN missing ", " missing)
-    message(FATAL_ERROR "The release needs, and this machine lacks: ${missing}.")
+    message("The release needs, and this machine lacks:")
+    foreach(what IN LISTS missing)
+        message("- ${what}")
+    endforeach()
+    message(FATAL_ERROR "The release stops before it writes anything: install what is missing (above).")
 endif()
 
 # The source beside the Linux package must be that of the C library linked.

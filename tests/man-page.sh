@@ -4,7 +4,7 @@
 
 # Lints the man page with each renderer given, which must have nothing to
 # say about it, and renders it as man would, which must show its NAME line
-# and the six lines as the program writes them, each a whole line.
+# and the lines of EXPECTED, as the program writes them, each a whole line.
 #
 #   man-page.sh PAGE EXPECTED RENDERER=PROGRAM...
 #
@@ -82,7 +82,7 @@ check() {
         "bitwise "*" bitwise") ;;
         *) fail "$renderer's footer does not name the program at both ends: $footer" ;;
     esac
-    # Each of the six lines as a line of its own, indented as the page
+    # Each of the lines as a line of its own, indented as the page
     # indents it, and not as part of a longer one.
     lines=$(printf '%s\n' "$text" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
     while IFS= read -r line; do

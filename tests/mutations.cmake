@@ -10,19 +10,26 @@
 # here, once it has been seen to fail for the reason it names.
 #
 #   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
-#                 [SETUP <test> [KEEP <folder>...]])
+#                 [SETUP <test> [KEEP <folder>...] [SOURCE_COPY <folder>]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
 #            [COMMIT])
 #
 # (tests/scripts/mutate.cmake says what SETUP, KEEP, SAVE, RUN and COMMIT do;
 # read_row, below, reads a row for it and for tests/register/mutations.cmake.)
+#
+# A row names none of what the program shows: where its edits or its FAILS
+# need the window's title, a line the program writes, the version or what
+# follows from them, they say @<name>@, which read_row replaces by the fact
+# from the one place it is written (cmake/modules/facts.cmake names them):
+# as it is in an EDIT, as a regular expression that matches just it in
+# FAILS. A tree's CONFIGURE may name the copy's folder as @SOURCE@.
 
 # The arguments of the row being read, those of the function that calls
 # this, as variables of its: row_<KEYWORD> for each keyword's values, and
 # row_EDITS, the number of EDITs, with row_EDIT<n>_FILE, _TEXT and
 # _REPLACEMENT. Read argument by argument, as ARGV<n>, so that a ; in a
-# text stays in it.
+# text stays in it. The caller has read the facts (bitwise_read_facts).
 macro(read_row keywords)
     set(row_EDITS 0)
     set(keyword "")
@@ -36,6 +43,11 @@ macro(read_row keywords)
     math(EXPR last "${${count_variable}} - 1")
     foreach(at RANGE 1 ${last})
         set(argument "${ARGV${at}}")
+        if(keyword STREQUAL "FAILS")
+            bitwise_expand_facts(argument REGEX)
+        else()
+            bitwise_expand_facts(argument LITERAL)
+        endif()
         if(argument IN_LIST row_keywords OR argument STREQUAL "EDIT")
             set(keyword "${argument}")
             set(part 0)
@@ -71,7 +83,7 @@ mutation(title-in-background TREE default TEST terminal-background
     FAILS "FAIL: exit status 124 \\(124\\), wanted 0"
     EDIT console_title.h "if (tcgetpgrp(tty) == getpgrp()) {" "if (tty >= 0) {")
 mutation(title-on-dumb-terminal TREE default TEST terminal-dumb
-    FAILS "FAIL: window title \"example.com\", wanted \"before\""
+    FAILS "FAIL: window title \"@TITLE@\", wanted \"before\""
     EDIT console_title.h [[ || std::strcmp(term, "dumb") == 0]] "")
 mutation(title-to-stderr TREE default TEST terminal-stderr
     FAILS "FAIL: standard error differs"
@@ -101,11 +113,11 @@ mutation(lines-in-one-write TREE default TEST one-write-per-line
 # out standard output's buffer at each putc of a line end; Windows' buffers
 # it in full.)
 mutation(wine-lines-held TREE windows TEST one-write-per-line
-    FAILS "FAIL: standard output a file: the six lines were written in writes of 171 bytes, not one for each: 29, 28, 28, 29, 29, 28"
-        "FAIL: standard output a pipe: the six lines were written in writes of 171 bytes"
+    FAILS "FAIL: standard output a file: the lines were written in writes of @EXE_BYTES@ bytes, not one for each: @EXE_LINE_BYTES@"
+        "FAIL: standard output a pipe: the lines were written in writes of @EXE_BYTES@ bytes"
     EDIT main.cpp " << std::endl;" [[ << '\n';]]
-    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    std::ios_base::sync_with_stdio(false);
-    SetConsoleTitleA("example.com");]])
+    EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    std::ios_base::sync_with_stdio(false);
+    SetConsoleTitleA("@TITLE@");]])
 
 # The harness.
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
@@ -136,11 +148,11 @@ mutation(block-installs-too-little TREE default TEST documents
     EDIT HACKING.md "faketime strace zip g++-mingw-w64-i686-win32 wine wine32:i386\n"
         "faketime strace g++-mingw-w64-i686-win32 wine wine32:i386\n")
 mutation(man-page-longer-line TREE default TEST man-page
-    FAILS "FAIL: [a-z]+ does not show the line \"Line 3 - Value of c is: 49\""
-    EDIT bitwise.1 [[Line 3 \- Value of c is: 49]] [[Line 3 \- Value of c is: 4900]])
+    FAILS "FAIL: [a-z]+ does not show the line \"@LINE_3@\""
+    EDIT bitwise.1 "@ROFF_LINE_3@" "@ROFF_LINE_3@00")
 mutation(man-page-line-inside TREE default TEST man-page
-    FAILS "FAIL: [a-z]+ does not show the line \"Line 4 - Value of c is: -61\""
-    EDIT bitwise.1 [[Line 4 \- Value of c is: \-61]] [[XLine 4 \- Value of c is: \-612]])
+    FAILS "FAIL: [a-z]+ does not show the line \"@LINE_4@\""
+    EDIT bitwise.1 "@ROFF_LINE_4@" "X@ROFF_LINE_4@2")
 mutation(man-page-os-empty TREE default TEST man-page
     FAILS "FAIL: [a-z]+'s footer does not name the program at both ends: [^ ]+ "
     EDIT bitwise.1 ".Os bitwise" ".Os")
@@ -173,7 +185,7 @@ mutation(exe-copyright-drift TREE windows TEST exe-facts
     FAILS "without the version that Windows should read: .* found: .* 040904b0 LegalCopyright: \"Copyright \\(c\\) 2026 The bitwise authors\""
     EDIT windows/bitwise.rc.in "; MIT License" "")
 mutation(exe-manifest-version-three TREE windows TEST exe-facts
-    FAILS "without a manifest with an identity in the form Windows requires: version=\"1\\.0\\.0\" is not four numbers"
+    FAILS "without a manifest with an identity in the form Windows requires: version=\"@VERSION@\" is not four numbers"
     EDIT windows/bitwise.exe.manifest.in [[version="@PROJECT_VERSION@.0"]] [[version="@PROJECT_VERSION@"]])
 mutation(exe-manifest-amd64 TREE windows TEST exe-facts
     FAILS "without a manifest with an identity for this processor: assemblyIdentity processorArchitecture=\"x86\", but \"amd64\""
@@ -183,19 +195,19 @@ mutation(exe-manifest-windows-10-dropped TREE windows TEST exe-facts
     EDIT windows/bitwise.exe.manifest.in [[<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>]] "")
 mutation(exe-kernel32-import-new TREE windows TEST exe-facts
     FAILS "not importing from KERNEL32\\.dll just what .* wanted, not found: found, not wanted: GetConsoleCP found:"
-    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    SetConsoleTitleA("example.com");
+    EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    SetConsoleTitleA("@TITLE@");
     (void)GetConsoleCP();]])
 mutation(exe-dll-import-new TREE windows TEST exe-facts
     FAILS "not importing only KERNEL32\\.dll and msvcrt\\.dll: wanted, not found: found, not wanted: USER32\\.dll"
-    EDIT main.cpp [[    SetConsoleTitleA("example.com");]] [[    SetConsoleTitleA("example.com");
+    EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    SetConsoleTitleA("@TITLE@");
     (void)MessageBeep(0);]])
 
 # The same bytes.
 mutation(date-compiled-in TREE default TEST reproducible
     FAILS "Not reproducible: the rebuild in .*/one did not build"
         "might prevent reproducible builds"
-    EDIT main.cpp [[    SetConsoleTitleA("example.com");]]
-        [[    SetConsoleTitleA("example.com");
+    EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]]
+        [[    SetConsoleTitleA("@TITLE@");
     static const char *volatile built = __DATE__ " " __TIME__;
     (void)built;]])
 mutation(title-of-build-folder TREE default TEST reproducible
@@ -203,7 +215,7 @@ mutation(title-of-build-folder TREE default TEST reproducible
     EDIT CMakeLists.txt "include(cmake/modules/link.cmake)"
         [[include(cmake/modules/link.cmake)
 target_compile_definitions(${BITWISE_PROGRAM} PRIVATE "BITWISE_TITLE=\"${CMAKE_BINARY_DIR}\"")]]
-    EDIT main.cpp [[SetConsoleTitleA("example.com");]] [[SetConsoleTitleA(BITWISE_TITLE);]])
+    EDIT main.cpp [[SetConsoleTitleA("@TITLE@");]] [[SetConsoleTitleA(BITWISE_TITLE);]])
 mutation(build-folder-unmapped TREE debug TEST reproducible
     FAILS "Not reproducible: .*/one/bitwise differs from"
     EDIT cmake/modules/link.cmake [[-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.]] [[-fdebug-prefix-map=/nowhere=.]])
@@ -267,15 +279,16 @@ mutation(zip-notices-unmarked TREE windows TEST zip-text
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
     EDIT cmake/scripts/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
 mutation(documents-drift TREE default TEST documents
-    FAILS "FAIL: README\\.md:[0-9]+: \"Line 4 - Value of c is: -612\" is not line 4"
-    EDIT README.md "Line 4 - Value of c is: -61" "Line 4 - Value of c is: -612")
+    FAILS "FAIL: README\\.md:[0-9]+: \"@LINE_4@2\" is not line 4"
+    EDIT README.md "@LINE_4@" "@LINE_4@2")
 mutation(documents-title-drift TREE default TEST documents
-    FAILS "FAIL: README\\.md:[0-9]+: names the window \"example\\.org\", not \"example\\.com\""
-    EDIT README.md [[window "example.com"]] [[window "example.org"]])
+    FAILS "FAIL: README\\.md:[0-9]+: names the window \"example\\.org\", not \"@TITLE@\""
+    EDIT README.md [[window "@TITLE@"]] [[window "example.org"]])
 
 # The release.
 mutation(release-stops-at-first TREE default TEST release-lacks
-    FAILS "its output does not match: The release needs, and this machine lacks: "
+    FAILS "its output has no line: The release needs, and this machine lacks:"
+        "its output has no line: - wineserver"
     EDIT cmake/release.cmake "        list(APPEND missing \${tool})"
         "        message(FATAL_ERROR \"The release needs, and this machine lacks: \${tool}.\")")
 
@@ -284,7 +297,8 @@ mutation(release-stops-at-first TREE default TEST release-lacks
 # them; those that break what makes it commit their edits, since the
 # release packs the committed tree, and make it afresh.
 mutation_tree(release PRESET release-checks SETUP release-make
-    KEEP build/release-checks/tests/release build/release-checks/tests/release-work)
+    KEEP build/release-checks/tests/release build/release-checks/tests/release-work
+    SOURCE_COPY build/release-checks/tests/release-work/bitwise-*)
 mutation(zip-top-folder TREE release TEST release-layout COMMIT
     FAILS "win32\\.zip does not hold its layout: entries that its layout does not have: "
     EDIT CMakeLists.txt "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)" "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)")
@@ -300,7 +314,7 @@ mutation(release-file-unlisted TREE release TEST release-files COMMIT
     EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
         [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])
 mutation(zip-without-program TREE release TEST release-zip-readme
-    FAILS "did not show the six lines after the folder's prompt"
+    FAILS "did not show the lines of .*/tests/expected\\.txt after the folder's prompt"
     SAVE build/release-checks/tests/release
     RUN sh -c [[exec zip -q -d build/release-checks/tests/release/bitwise-*-win32.zip bitwise.exe]])
 mutation(gzip-names-file TREE release TEST release-same-bytes

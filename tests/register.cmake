@@ -5,9 +5,10 @@
 # registered (the tools it runs, found once; the one runner,
 # scripts/check.cmake, that every test goes through; the skip, or, strict,
 # the failure, of a test whose tool is missing), and what more than one of
-# them runs: the cases' table and its helper, launch, the six lines as this
-# target writes them, and a wine prefix. Each file in register/ is included
-# in a scope of its own, so that what one sets no other sees.
+# them runs: the cases' table and its helper, launch, the lines the program
+# writes, and a wine prefix. Each file in register/ is included in a scope of
+# its own, so that what one sets no other sees; what this file works with is
+# in blocks of their own, which hand out only what the concerns share.
 
 # Every program the tests run is found this way, once, and kept in the
 # cache: on PATH, then in the system's folders, as find_program looks.
@@ -87,14 +88,14 @@ endfunction()
 # status 77, with one line saying why; ctest -V shows it), or, under
 # BITWISE_STRICT, as its failure; configure says which, up front, in one
 # line for the tests named. A skip is no check, so it needs no runner.
-if(BITWISE_STRICT)
-    set(missing "will fail (BITWISE_STRICT)")
-else()
-    set(missing "will skip")
-endif()
 # add_missing_tool_test(<reason> <what> [LABELS <label>...] [TESTS] <name>...)
 function(add_missing_tool_test reason what)
     cmake_parse_arguments(PARSE_ARGV 2 skip "" "" "LABELS;TESTS")
+    if(BITWISE_STRICT)
+        set(missing "will fail (BITWISE_STRICT)")
+    else()
+        set(missing "will skip")
+    endif()
     message(STATUS "bitwise tests: ${reason}, so ${what} ${missing}")
     foreach(name IN LISTS skip_TESTS skip_UNPARSED_ARGUMENTS)
         if(BITWISE_STRICT)
@@ -115,6 +116,7 @@ endfunction()
 # lists. It is built while configuring, not by a target of this build,
 # whose Makefiles could then not live in a folder with a # in its path; an
 # edit of its sources configures, and so builds it, again.
+block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_LAUNCH)
 if(CMAKE_CROSSCOMPILING)
     find_program(BITWISE_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH
         DOC "The C++ compiler of the machine that runs the tests, which builds their helper")
@@ -155,17 +157,22 @@ else()
     add_subdirectory(launch)
     set(BITWISE_LAUNCH $<TARGET_FILE:launch>)
 endif()
+endblock()
 
 # The cases' table, run-case.sh, which holds how each case starts the
 # program and what it must then see, for this target (posix or windows):
 #   BITWISE_CASE_TARGET        posix or windows
 #   BITWISE_CASES              the target's cases
-#   BITWISE_CASE_NEEDS_<case>  what the case needs beyond a POSIX shell
-#                              (tmux, strace, /dev/full)
+#   BITWISE_CASE_NEEDS         what each needs beyond a POSIX shell (tmux,
+#                              strace, /dev/full), as <case>:<need>, which
+#                              bitwise_case_needs() reads
 #   BITWISE_TERMINAL_CASES     those that run in a terminal: that need tmux
-#   BITWISE_EXPECTED           the six lines as this target writes them
-#                              (Windows' C runtime ends each line with
-#                              carriage return and line feed)
+#   BITWISE_EXPECTED           the lines the program writes, each ended with
+#                              a line feed: tests/expected.txt, read where it
+#                              is (each check writes them as its target
+#                              does: Windows' C runtime ends each line with
+#                              carriage return and line feed), with the
+#                              window's title beside it, tests/title.txt
 #   BITWISE_RUN_CASE           the table's command, to which a case's
 #                              arguments follow: [--limit=<seconds>] <target>
 #                              <case> <expected> <launch> [<emulator>...]
@@ -175,15 +182,13 @@ endif()
 #                              after itself well before the runner's bound,
 #                              BITWISE_CASE_WITHIN, would kill the case
 #                              without its clean-up
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt report)
+set(BITWISE_EXPECTED ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt)
 if(WIN32)
     set(BITWISE_CASE_TARGET windows)
-    string(REPLACE "\n" "\r\n" report "${report}")
 else()
     set(BITWISE_CASE_TARGET posix)
 endif()
-set(BITWISE_EXPECTED ${CMAKE_CURRENT_BINARY_DIR}/expected.txt)
-file(WRITE ${BITWISE_EXPECTED} "${report}")
+block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_CASES BITWISE_CASE_NEEDS BITWISE_TERMINAL_CASES)
 execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --list ${BITWISE_CASE_TARGET}
     OUTPUT_VARIABLE listed RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT listed)
@@ -192,16 +197,30 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh)
 string(REGEX MATCHALL "[^\n]+" listed "${listed}")
 set(BITWISE_CASES "")
+set(BITWISE_CASE_NEEDS "")
 set(BITWISE_TERMINAL_CASES "")
 foreach(entry IN LISTS listed)
     string(REPLACE " " ";" needs "${entry}")
     list(POP_FRONT needs case)
     list(APPEND BITWISE_CASES ${case})
-    set(BITWISE_CASE_NEEDS_${case} ${needs})
+    foreach(need IN LISTS needs)
+        list(APPEND BITWISE_CASE_NEEDS ${case}:${need})
+    endforeach()
     if("tmux" IN_LIST needs)
         list(APPEND BITWISE_TERMINAL_CASES ${case})
     endif()
 endforeach()
+endblock()
+# bitwise_case_needs(<variable> <case>): what the case needs beyond a POSIX shell.
+function(bitwise_case_needs variable case)
+    set(needs "")
+    foreach(entry IN LISTS BITWISE_CASE_NEEDS)
+        if(entry MATCHES "^${case}:(.*)$")
+            list(APPEND needs "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    set(${variable} ${needs} PARENT_SCOPE)
+endfunction()
 find_tool(TMUX tmux)
 find_tool(STRACE strace)
 set(BITWISE_RUN_CASE ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --shell=${SH} --tmux=${TMUX}
@@ -239,6 +258,7 @@ endfunction()
 
 # The Windows build runs its programs under wine, in the fixture wine:
 # BITWISE_WINE holds what its tests take.
+block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_WINE)
 set(BITWISE_WINE "")
 if(WIN32)
     find_tool(WINESERVER wineserver REQUIRED)
@@ -246,16 +266,4 @@ if(WIN32)
         WINE ${CMAKE_CROSSCOMPILING_EMULATOR} WINESERVER ${WINESERVER} LABELS windows)
     set(BITWISE_WINE ${wine_options})
 endif()
-# What this file worked with is no one else's.
-unset(report)
-unset(listed)
-unset(entry)
-unset(needs)
-unset(case)
-unset(result)
-unset(out)
-unset(step)
-unset(command)
-unset(host_env)
-unset(launch_build)
-unset(warnings_fail)
+endblock()

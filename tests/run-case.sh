@@ -9,7 +9,10 @@
 #   run-case.sh --list TARGET
 #
 # TARGET is posix or windows, CASE an arm of the table at the end, EXPECTED
-# the file that holds the six lines as the target writes them, LAUNCH the
+# the file that holds the lines the program writes, each ended with a line
+# feed (tests/expected.txt: Windows' C runtime ends each with carriage return
+# and line feed, and this makes its copy so), with the window's title that
+# it sets beside it, in title.txt; LAUNCH the
 # helper that starts a program with no controlling terminal or in the
 # background, and COMMAND the program, behind its emulator where it has
 # one; give their paths in full, as the case runs in a folder of its own.
@@ -103,6 +106,9 @@ case $target in
     *)       usage "no such target: $target (posix or windows)" ;;
 esac
 
+title_file=$(dirname "$expected")/title.txt
+wanted_title=$(cat "$title_file") || usage "no window title in $title_file"
+[ -n "$wanted_title" ] || usage "no window title in $title_file"
 work=${TMPDIR:-/tmp}/bitwise-test.$$
 (umask 077 && mkdir "$work") || exit 1
 # At the end, whatever a pane still runs is hung up with its terminal.
@@ -111,7 +117,9 @@ trap 'exit 1' HUP INT TERM
 cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
                       # socket's path may be only about a hundred bytes long
 : >empty
-tr -d '\r' <"$expected" >screen-report   # a terminal shows lines, not line ends
+# The lines as the target writes them, and as a terminal shows them.
+awk -v eol="$eol" '{ printf "%s" eol "\n", $0 }' "$expected" >report
+cp "$expected" screen-report
 
 failures=0
 context='' # where a case that runs the program more than once is
@@ -119,8 +127,21 @@ fail() {
     echo "FAIL: $context$*"
     failures=$((failures + 1))
 }
-same() { # what, wanted file, got file
-    cmp -s "$2" "$3" || { fail "$1 differs"; echo "wanted:"; od -c "$2"; echo "got:"; od -c "$3"; }
+# same WHAT WANTED GOT [NAME]: the files hold the same bytes; else a FAIL,
+# and where they first differ, as diff -u shows it, each line written out
+# as sed's l writes it (\r for a carriage return, $ at its end), with NAME
+# for the file that WANTED is made from.
+same() {
+    cmp -s "$2" "$3" && return
+    fail "$1 differs from what is wanted${4:+ (made from $4)}; where they first differ, wanted -, got +:"
+    LC_ALL=C sed -n l "$2" >wanted-shown
+    LC_ALL=C sed -n l "$3" >got-shown
+    diff -u wanted-shown got-shown | awk '
+        NR <= 2 { next }                 # the names of the two files
+        /^@@/ { if (changed) exit; print; next }
+        /^[-+]/ { changed = 1; print; next }
+        changed { exit }
+        { print }'
 }
 quote() { # one word, quoted for sh
     printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
@@ -165,7 +186,7 @@ traced() {
     sed -n '/^[a-z0-9]*(1, /p' trace >writes
 }
 # expect_writes: as expect report 0 "", and the writes to standard output
-# are the six lines, each whole in a write of its own, as strace shows them
+# are the lines, each whole in a write of its own, as strace shows them
 # (the lines hold no character that it would show escaped).
 expect_writes() {
     expect report 0 ""
@@ -175,14 +196,14 @@ expect_writes() {
     same "the trace of its writes to standard output" writes-wanted writes
 }
 
-# expect STDOUT STATUS STDERR: STDOUT is "report" (the six lines) or "none",
+# expect STDOUT STATUS STDERR: STDOUT is "report" (the lines of EXPECTED) or "none",
 # STDERR the one line wanted on standard error, or empty for none.
 expect() {
     if [ "$status" = 124 ]; then # from launch, which says why
         fail "the program did not end by itself: $(cat err)"
         return
     fi
-    case $1 in report) same "standard output" "$expected" out ;; *) same "standard output" empty out ;; esac
+    case $1 in report) same "standard output" report out "$expected" ;; *) same "standard output" empty out ;; esac
     got=$(status_name "$status")
     [ "$got" = "$2" ] || fail "exit status $status ($got), wanted $2"
     if [ -n "$3" ]; then printf "%s$eol\n" "$3" >want-err; else : >want-err; fi
@@ -241,7 +262,7 @@ terminal() {
 expect_terminal() {
     [ "$status" = 0 ] || fail "exit status $status ($(status_name "$status")), wanted 0"
     [ "$title" = "$1" ] || fail "window title \"$title\", wanted \"$1\""
-    case $2 in report) same "screen" screen-report screen ;; *) same "screen" empty screen ;; esac
+    case $2 in report) same "screen" screen-report screen "$expected" ;; *) same "screen" empty screen ;; esac
 }
 
 : >out
@@ -264,12 +285,12 @@ case $name in
                    context='standard output a pipe: '
                    traced piped "$@";                                  expect_writes ;;
     terminal)      needs tmux; terminal_prefix='' terminal_redirect=''
-                   terminal "$@";                                   expect_terminal example.com report ;;
+                   terminal "$@";                                   expect_terminal "$wanted_title" report ;;
     terminal-redirected) needs tmux; terminal_prefix='' terminal_redirect='>out'
-                   terminal "$@";                                   expect_terminal example.com none
-                                                                       same "standard output" "$expected" out ;;
+                   terminal "$@";                                   expect_terminal "$wanted_title" none
+                                                                       same "standard output" report out "$expected" ;;
     terminal-stderr) needs tmux posix; terminal_prefix='' terminal_redirect='2>err-file'
-                   terminal "$@";                                   expect_terminal example.com report
+                   terminal "$@";                                   expect_terminal "$wanted_title" report
                                                                        same "standard error" empty err-file ;;
     terminal-dumb) needs tmux posix; terminal_prefix='env TERM=dumb' terminal_redirect=''
                    terminal "$@";                                   expect_terminal before report ;;
@@ -284,7 +305,7 @@ case $name in
                    # foreground one, with tostop: a write to the terminal would stop it
                    terminal_prefix='stty tostop;' terminal_redirect='>out'
                    terminal "$launch" --background "$@";            expect_terminal before none
-                                                                       same "standard output" "$expected" out ;;
+                                                                       same "standard output" report out "$expected" ;;
     *)             usage "no such case: $name" ;;
 esac
 

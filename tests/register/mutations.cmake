@@ -4,17 +4,39 @@
 # The table of mutations, tests/mutations.cmake, as tests (label
 # mutations, with BITWISE_MUTATIONS: cmake --workflow --preset mutations):
 # for each tree, mutations-tree-<tree>, and for each row, mutation-<row>,
-# each run by tests/scripts/mutate.cmake.
+# each run by tests/scripts/mutate.cmake. In every build,
+# harness-mutation-rows finds a stale row in a second, with no build: its
+# edits must hold in the sources as they are, and in a build of a preset,
+# the tests of the rows built with it must be registered here.
 option(BITWISE_MUTATIONS "Register the table of mutations (tests/mutations.cmake): each \
 breaks a scratch copy of the sources, which the test it names must then fail." OFF)
+set(BITWISE_PRESET "" CACHE STRING "The configure preset of this build, which CMakePresets.json sets")
+set(mutate_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/mutate.cmake)
+set(mutate ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION})
+
+set(preset "")
+if(BITWISE_PRESET)
+    set(preset -DPRESET=${BITWISE_PRESET} -DBUILD=${PROJECT_BINARY_DIR})
+endif()
+# In the groups of the presets that run one label alone, too.
+set(labels harness)
+foreach(group IN ITEMS MUTATIONS RELEASE_CHECKS)
+    if(BITWISE_${group})
+        string(TOLOWER ${group} label)
+        string(REPLACE "_" "-" label ${label})
+        list(APPEND labels ${label})
+    endif()
+endforeach()
+bitwise_check(harness-mutation-rows STATUS 0 WITHIN 60 LABELS ${labels}
+    LINES "ok: the edits of the rows of the table of mutations hold in the sources"
+    COMMAND ${mutate} -DACTION=rows ${preset} -P ${mutate_script})
+
 if(NOT BITWISE_MUTATIONS)
     return()
 endif()
 # One test for each tree, and one for each row.
-set(mutate_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/mutate.cmake)
 set(mutations ${CMAKE_CURRENT_BINARY_DIR}/mutations)
-set(mutate ${CMAKE_COMMAND} -DSCRATCH=${mutations}
-    -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -DSOURCE=${PROJECT_SOURCE_DIR})
+list(APPEND mutate -DSCRATCH=${mutations} -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake)
 function(mutation_tree tree)
     bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 1800 LABELS mutations
         COMMAND ${mutate} -DACTION=tree -DTREE=${tree} -P ${mutate_script})
@@ -29,6 +51,9 @@ function(mutation row)
     set_tests_properties(mutation-${row} PROPERTIES FIXTURES_REQUIRED mutations-${row_TREE}
         RESOURCE_LOCK mutations-${row_TREE})
 endfunction()
+include(${PROJECT_SOURCE_DIR}/cmake/modules/facts.cmake)
+bitwise_read_facts(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
 include(${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake)
+    ${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt
+    ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)

@@ -126,10 +126,10 @@ endif()
 # print it, in a copy of the source below a folder with a space in its path,
 # with a folder that holds a changed libc.a and a changed crt1.o, and checks
 # from the relinked program's record that it took both, and that the program
-# writes the six lines.
+# writes the lines of tests/expected.txt.
 if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_ARGUMENTS)
     bitwise_check(relink-glibc STATUS 0 WITHIN 240 LABELS notices
-        MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the six lines, byte for byte"
+        MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the lines it writes, byte for byte"
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" -DRECORD=${BITWISE_RECORD}
             -DNOTICES=${BITWISE_NOTICES} -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH}

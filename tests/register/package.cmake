@@ -74,10 +74,12 @@ else()
         "the test man-page" LABELS package TESTS man-page)
 endif()
 
-# The six lines as the documents show them, against expected.txt, and no
-# version written out in them.
+# The lines and the title as the documents show them, against expected.txt
+# and title.txt, what each command block installs, and no version written
+# out in them.
 bitwise_check(documents STATUS 0
-    LINES "ok: the six lines in README.md, windows/README.txt and bitwise.1, and no version written out"
+    LINES "ok: the lines of tests/expected.txt in README.md, windows/README.txt and bitwise.1, and no version written out"
+        "ok: .ci/run installs what every preset needs"
     LABELS package
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
         "-DRENDERERS=${renderers_known}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/documents.cmake)

@@ -21,7 +21,7 @@ set(run_cases "")       # the cases that can run here
 set(no_full "")
 set(no_strace "")
 foreach(case IN LISTS BITWISE_CASES)
-    set(needs ${BITWISE_CASE_NEEDS_${case}})
+    bitwise_case_needs(needs ${case})
     if(case IN_LIST terminal_cases AND NOT TMUX)
         continue()
     endif()

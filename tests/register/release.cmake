@@ -20,11 +20,12 @@ if(CMAKE_CROSSCOMPILING)
     return()
 endif()
 
-# The release says everything the machine lacks, in one message, before it
-# writes anything.
+# The release says everything the machine lacks, in one message, a line
+# each, before it writes anything.
 set(lacking make wineserver dpkg-query)
+list(TRANSFORM lacking PREPEND "- " OUTPUT_VARIABLE lines)
 bitwise_check(release-lacks STATUS 1 LABELS release
-    MATCHES "The release needs, and this machine lacks: ([^.]*, )?make, ([^.]*, )?wineserver, ([^.]*, )?dpkg-query[,.]"
+    LINES "The release needs, and this machine lacks:" ${lines}
     COMMAND ${CMAKE_COMMAND} "-DWITHOUT=${lacking}" -DFARM=${CMAKE_CURRENT_BINARY_DIR}/release-lacks
         -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
         ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
@@ -97,13 +98,13 @@ if(WINE AND WINESERVER)
         LABELS release-checks)
 endif()
 
-release_check(files "the release's files: exactly the six, as RELEASING.md lists them, each published one in SHA256SUMS and BUILDINFO with its sum and size"
+release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS and BUILDINFO with its sum and size"
     TOOLS DPKG_QUERY)
 release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
     TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
-release_check(programs "the programs in the archives are stripped, are those the workflows tested, and write the six lines"
+release_check(programs "the programs in the archives are stripped, are those the workflows tested, and write the lines of tests/expected.txt"
     WINE TOOLS UNZIP BITWISE_TAR WINE WINESERVER)
-release_check(zip-readme "the zip's README.txt, followed in the folder Extract All makes: the program writes the six lines"
+release_check(zip-readme "the zip's README.txt, followed in the folder Extract All makes: the program writes the lines of tests/expected.txt"
     WINE TOOLS UNZIP WINE WINESERVER)
 release_check(notices "the notices: their phrases, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release"
     TOOLS UNZIP BITWISE_TAR DPKG_QUERY)

@@ -25,7 +25,9 @@ cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 #                 [ENVIRONMENT <VAR=value>...])
 # registers <name>-configure, which must say LINES and match MATCHES,
 # <name>-build, and <name>-ctest, which runs ctest with the TESTS arguments
-# and must run at least one test, and pass; each with ENVIRONMENT.
+# and must run at least one test, and pass (where it fails, it names the
+# tests that failed, with no more of their output: the same tests of this
+# build have shown it); each with ENVIRONMENT.
 function(toolchain_build name)
     cmake_parse_arguments(PARSE_ARGV 1 build "" "" "CONFIGURE;LINES;MATCHES;TESTS;ENVIRONMENT")
     set(dir ${builds}/${name})
@@ -42,7 +44,8 @@ function(toolchain_build name)
         COMMAND ${CMAKE_COMMAND} --build ${dir})
     bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain ${environment}
         MATCHES "100% tests passed, 0 tests failed out of [1-9]"
-        COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} -j ${cores} --no-tests=error --output-on-failure
+        COMMAND ${CMAKE_COMMAND} -DBUILD=${dir} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/toolchain-suite.cmake
+            -- ${CMAKE_CTEST_COMMAND} -j ${cores} --no-tests=error
             -LE "^(toolchain|release|mutations)$" ${build_TESTS})
     set_tests_properties(${name}-configure PROPERTIES FIXTURES_SETUP ${name}-configured)
     set_tests_properties(${name}-build PROPERTIES FIXTURES_REQUIRED ${name}-configured
@@ -99,7 +102,7 @@ toolchain_build(toolchain-folders CONFIGURE -DCMAKE_INSTALL_BINDIR=games -DCMAKE
 
 # A toolchain with neither static runtimes nor GNU ld's options: configure
 # falls back to the shared libraries and gives the linker none of them
-# (the stand-in fails a link given one), and every test passes: the six
+# (the stand-in fails a link given one), and every test passes: the
 # lines, and an install without notices, as a shared link needs none. The
 # stand-in passes on to this build's compiler, which need not be g++.
 toolchain_build(toolchain-fallback ENVIRONMENT REAL_CXX=${CMAKE_CXX_COMPILER}

@@ -7,25 +7,26 @@
 #   cmake -DSOURCE=<source folder> -DVERSION=<project's version>
 #         -DRENDERERS=<renderer>|... -P documents.cmake
 #
-# - README.md, windows/README.txt and bitwise.1 each show the six lines of
-#   tests/expected.txt, one after another, each a whole line of its own (less
-#   its indent, and in the man page with roff's \- read as -);
-# - in them, any other line that begins as a copy of one of the six
+# - README.md, windows/README.txt and bitwise.1 each show the lines of
+#   tests/expected.txt, all of them, one after another, each a whole line of
+#   its own (less its indent, and in the man page with roff's \- read as -);
+# - in them, any other line that begins as a copy of one of those
 #   ("Line <n> -") is that line, whole;
 # - the window title that the documents give, wherever they name it (the
-#   window "<title>", ESC ] 0 ; <title> BEL, ]0;<title>), is the one that
-#   the tests in a terminal expect, in tests/run-case.sh; README.md,
+#   window "<title>", ESC ] 0 ; <title> BEL, ]0;<title>), is that of
+#   tests/title.txt, which the tests in a terminal expect; README.md,
 #   windows/README.txt and bitwise.1 each name it;
 # - wherever a document lists the man page's renderers, it lists
 #   RENDERERS, in their order;
 # - each command block installs what CMakePresets.json says that what it
-#   runs needs (below);
+#   runs needs (below), and .ci/run what every preset needs;
 # - no document writes the version out (CHANGELOG.md, which records each
 #   release, aside): a file name says <version>, or the build writes it in.
 #
 # Each line that drifts fails the test, with its document and line number.
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/facts.cmake)
 foreach(variable IN ITEMS SOURCE VERSION RENDERERS)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "usage: cmake -DSOURCE=<source folder> -DVERSION=<version>"
@@ -62,14 +63,12 @@ function(read_lines file prefix)
     set(${prefix} ${count} PARENT_SCOPE)
 endfunction()
 
-read_lines(${SOURCE}/tests/expected.txt expected)
-if(NOT expected EQUAL 6)
-    message(FATAL_ERROR "tests/expected.txt holds ${expected} lines, not the six")
-endif()
+bitwise_read_facts(${SOURCE} ${VERSION})
+set(lines ${BITWISE_FACT_LINE_COUNT})
 
 foreach(document IN ITEMS README.md windows/README.txt bitwise.1)
     read_lines(${SOURCE}/${document} line)
-    set(run 0) # how many of the six, in order, end at this line
+    set(run 0) # how many of the lines, in order, end at this line
     set(found OFF)
     foreach(n RANGE 1 ${line})
         string(REGEX REPLACE "^[ \t]+" "" text "${line_${n}}")
@@ -77,46 +76,35 @@ foreach(document IN ITEMS README.md windows/README.txt bitwise.1)
             string(REPLACE "\\-" "-" text "${text}")
         endif()
         math(EXPR next "${run} + 1")
-        if(text STREQUAL "${expected_${next}}")
+        if(text STREQUAL "${BITWISE_FACT_LINE_${next}}")
             set(run ${next})
-            if(run EQUAL 6)
+            if(run EQUAL lines)
                 set(found ON)
                 set(run 0)
             endif()
-        elseif(text STREQUAL "${expected_1}")
+        elseif(text STREQUAL "${BITWISE_FACT_LINE_1}")
             set(run 1)
         else()
             set(run 0)
         endif()
         if(text MATCHES "^Line ([0-9]+) -")
             set(number ${CMAKE_MATCH_1})
-            if(number GREATER 6 OR number LESS 1)
-                fail("${document}:${n}: \"${text}\" names a line the program does not write")
-            elseif(NOT text STREQUAL "${expected_${number}}")
+            if(number GREATER lines OR number LESS 1)
+                fail("${document}:${n}: \"${text}\" names a line the program does not write"
+                    " (tests/expected.txt)")
+            elseif(NOT text STREQUAL "${BITWISE_FACT_LINE_${number}}")
                 fail("${document}:${n}: \"${text}\" is not line ${number} as the program writes it,"
-                    " \"${expected_${number}}\" (tests/expected.txt)")
+                    " \"${BITWISE_FACT_LINE_${number}}\" (tests/expected.txt)")
             endif()
         endif()
     endforeach()
     if(NOT found)
-        fail("${document}: does not show the six lines of tests/expected.txt, one after another")
+        fail("${document}: does not show the ${lines} lines of tests/expected.txt, one after another")
     endif()
 endforeach()
 
-# The title: the one that run-case.sh's table expects in a terminal, where
-# the program sets it (expect_terminal <title>), but for the pane's own,
-# "before", which the program leaves alone where it must.
-file(READ ${SOURCE}/tests/run-case.sh table)
-string(REPLACE ";" "\n" table "${table}")
-string(REGEX MATCHALL "\n[ \t]*expect_terminal [^ \t\n]+" titles "${table}")
-list(TRANSFORM titles REPLACE "^\n[ \t]*expect_terminal " "")
-list(REMOVE_DUPLICATES titles)
-list(REMOVE_ITEM titles before)
-list(LENGTH titles count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "tests/run-case.sh expects ${count} window titles in a terminal"
-        " (${titles}), not one")
-endif()
+# The title, as tests/title.txt gives it.
+set(wanted_title "${BITWISE_FACT_TITLE}")
 set(documents README.md HACKING.md RELEASING.md PACKAGING.md windows/README.txt bitwise.1)
 # Each place in <document> where <regex> matches, its first group being a
 # title: that title must be the tests'. Sets named_<document> where one is.
@@ -132,11 +120,11 @@ function(check_titles document regex)
         string(REGEX MATCHALL "\n" ends "${before}")
         list(LENGTH ends line)
         math(EXPR line "${line} + 1")
-        if(title STREQUAL titles)
+        if(title STREQUAL wanted_title)
             set(named_${document} ON PARENT_SCOPE)
         else()
-            fail("${document}:${line}: names the window \"${title}\", not \"${titles}\","
-                " the title that the tests in a terminal expect (tests/run-case.sh)")
+            fail("${document}:${line}: names the window \"${title}\", not \"${wanted_title}\","
+                " the title that the program sets (tests/title.txt)")
         endif()
         string(LENGTH "${CMAKE_MATCH_0}" length)
         math(EXPR offset "${at} + ${length}")
@@ -153,7 +141,7 @@ foreach(document IN LISTS documents)
 endforeach()
 foreach(document IN ITEMS README.md windows/README.txt bitwise.1)
     if(NOT named_${document})
-        fail("${document}: does not name the window's title, \"${titles}\", as the tests expect it")
+        fail("${document}: does not name the window's title, \"${wanted_title}\" (tests/title.txt)")
     endif()
 endforeach()
 
@@ -301,6 +289,37 @@ foreach(document IN ITEMS README.md HACKING.md RELEASING.md PACKAGING.md)
     endforeach()
 endforeach()
 
+# CI's installs, which it makes before anything else, with no CMake yet to
+# read CMakePresets.json: what every preset needs, to build and to test.
+file(READ ${SOURCE}/.ci/run ci)
+string(REPLACE "\\\n" " " ci "${ci}") # the lines that a \ continues, as one
+string(REGEX MATCHALL "\napt-get install [^\n]*" lines "${ci}")
+set(installed "")
+foreach(install IN LISTS lines)
+    string(REGEX MATCHALL "[^ ]+" words "${install}")
+    list(FILTER words EXCLUDE REGEX "^(apt-get|install|-.*)$")
+    list(APPEND installed ${words})
+endforeach()
+set(ci_lacks "")
+foreach(preset IN LISTS preset_names)
+    needs_of(needs ${preset} "build;test")
+    foreach(package IN LISTS needs)
+        if(NOT package IN_LIST installed)
+            list(APPEND ci_lacks "${package}")
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES ci_lacks)
+if(ci_lacks)
+    list(JOIN ci_lacks ", " ci_lacks)
+    fail(".ci/run: its apt-get install does not install ${ci_lacks}, which the presets need"
+        " (CMakePresets.json's vendor \"bitwise\")")
+elseif(NOT ci MATCHES "\ndpkg --add-architecture i386\n")
+    fail(".ci/run: it does not add the architecture i386 before it installs")
+else()
+    message("ok: .ci/run installs what every preset needs")
+endif()
+
 string(REPLACE "." "\\." version "${VERSION}")
 foreach(document IN LISTS documents)
     read_lines(${SOURCE}/${document} line)
@@ -316,7 +335,6 @@ if(failures GREATER 0)
     message(FATAL_ERROR "The documents drift from the program and project(), at ${failures}"
         " places (above).")
 endif()
-message("ok: the window's title, ${titles}, wherever the documents name it, as the tests"
-    " expect it")
-message("ok: the six lines in README.md, windows/README.txt and bitwise.1, and no version"
-    " written out")
+message("ok: the window's title, as tests/title.txt gives it, wherever the documents name it")
+message("ok: the lines of tests/expected.txt in README.md, windows/README.txt and bitwise.1,"
+    " and no version written out")

@@ -10,13 +10,24 @@
 # row at a time, with an incremental build each time. This does one of
 # these:
 #
-#   cmake -DACTION=tree -DTREE=<tree> -DSOURCE=<source> -DSCRATCH=<folder> -P mutate.cmake
-#   cmake -DACTION=row -DROW=<row> -DSCRATCH=<folder> -DCHECK=<check.cmake> -P mutate.cmake
+#   cmake -DACTION=tree -DTREE=<tree> -DSOURCE=<source> -DVERSION=<version>
+#         -DSCRATCH=<folder> -P mutate.cmake
+#   cmake -DACTION=row -DROW=<row> -DSOURCE=<source> -DVERSION=<version>
+#         -DSCRATCH=<folder> -DCHECK=<check.cmake> -P mutate.cmake
+#   cmake -DACTION=rows -DSOURCE=<source> -DVERSION=<version> [-DPRESET=<preset>
+#         -DBUILD=<build folder>] -P mutate.cmake
+#
+# The third needs no build, and takes a second: it finds a row gone stale
+# before a run of the table would. Every EDIT of every row must name a
+# file of the sources that holds its text (an EDIT of a copy of the
+# sources that the tree's SETUP makes, below its SOURCE_COPY, is read in the
+# sources it is copied from); and with PRESET, the test of each row whose
+# tree is of that configure preset must be one that ctest finds in BUILD.
 #
 # The table's rows read:
 #
 #   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
-#                 [SETUP <test> [KEEP <folder>...]])
+#                 [SETUP <test> [KEEP <folder>...] [SOURCE_COPY <folder>]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
 #            [COMMIT])
@@ -40,8 +51,34 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# Running: the tree or the row asked for, which the table's own calls find.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/facts.cmake)
+bitwise_read_facts(${SOURCE} ${VERSION})
+
+# Running: the tree or the row asked for, which the table's own calls find;
+# or, for rows, each row read and checked where it stands.
 set(found FALSE)
+if(ACTION STREQUAL "rows")
+    set(found TRUE)
+    set(rows 0)
+    set(stale "")
+    set(mine "")
+    if(PRESET)
+        execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} --show-only=json-v1
+            OUTPUT_VARIABLE json RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "ctest --show-only=json-v1 --test-dir ${BUILD} ended with ${result}")
+        endif()
+        string(JSON count LENGTH "${json}" tests)
+        set(registered "")
+        if(count GREATER 0)
+            math(EXPR last "${count} - 1")
+            foreach(at RANGE ${last})
+                string(JSON name GET "${json}" tests ${at} name)
+                list(APPEND registered "${name}")
+            endforeach()
+        endif()
+    endif()
+endif()
 function(run step)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out
         WORKING_DIRECTORY ${copy})
@@ -53,10 +90,11 @@ function(run step)
 endfunction()
 
 function(mutation_tree tree)
-    read_row("PRESET;CONFIGURE;SETUP;KEEP")
+    read_row("PRESET;CONFIGURE;SETUP;KEEP;SOURCE_COPY")
     set(${tree}_PRESET ${row_PRESET} PARENT_SCOPE)
     set(${tree}_SETUP "${row_SETUP}" PARENT_SCOPE)
     set(${tree}_KEEP "${row_KEEP}" PARENT_SCOPE)
+    set(${tree}_SOURCE_COPY "${row_SOURCE_COPY}" PARENT_SCOPE)
     if(NOT ACTION STREQUAL "tree" OR NOT tree STREQUAL TREE)
         return()
     endif()
@@ -86,7 +124,57 @@ function(mutation_tree tree)
     message(STATUS "${tree}: ${copy}, configured with the preset ${row_PRESET} and built")
 endfunction()
 
+# A stale row: its edit's file, taken in the sources, is not there or does
+# not hold the edit's text, or its test is not registered where its tree is
+# built. Each is said on a line of its own, naming the row.
+# A macro of mutation()'s, so that read_row reads that function's arguments.
+macro(check_row)
+    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
+    math(EXPR rows "${rows} + 1")
+    set(edits "")
+    if(row_EDITS GREATER 0)
+        foreach(edit RANGE 1 ${row_EDITS})
+            list(APPEND edits ${edit})
+        endforeach()
+    endif()
+    foreach(edit IN LISTS edits)
+        set(path "${row_EDIT${edit}_FILE}")
+        set(copy_of_source "${${row_TREE}_SOURCE_COPY}")
+        if(copy_of_source)
+            # The copy's folder as a pattern: a * in it stands for any part of one name.
+            string(REGEX REPLACE [=[([][\.+?^$()|])]=] [[\\1]] pattern "${copy_of_source}")
+            string(REPLACE "*" "[^/]*" pattern "${pattern}")
+            string(REGEX REPLACE "^${pattern}/" "" path "${path}")
+        endif()
+        file(GLOB file ${SOURCE}/${path})
+        if(NOT file MATCHES "^[^;]+$")
+            list(APPEND stale "${row}: ${path} is not one file of the sources (${SOURCE}/${path})")
+        else()
+            file(READ ${file} text)
+            string(FIND "${text}" "${row_EDIT${edit}_TEXT}" at)
+            if(at EQUAL -1)
+                string(REPLACE "\n" "\\n" shown "${row_EDIT${edit}_TEXT}")
+                list(APPEND stale "${row}: ${path} does not hold its edit's text, \"${shown}\"")
+            endif()
+        endif()
+    endforeach()
+    if(PRESET AND ${row_TREE}_PRESET STREQUAL PRESET)
+        list(APPEND mine ${row})
+        if(NOT row_TEST IN_LIST registered)
+            list(APPEND stale "${row}: its test, ${row_TEST}, is not registered in ${BUILD}, a build"
+                " of the preset ${PRESET} that its tree ${row_TREE} is built with")
+        endif()
+    endif()
+endmacro()
+
 function(mutation row)
+    if(ACTION STREQUAL "rows")
+        check_row()
+        set(rows ${rows} PARENT_SCOPE)
+        set(stale "${stale}" PARENT_SCOPE)
+        set(mine "${mine}" PARENT_SCOPE)
+        return()
+    endif()
     if(NOT ACTION STREQUAL "row" OR NOT row STREQUAL ROW)
         return()
     endif()
@@ -219,6 +307,22 @@ function(mutation row)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../mutations.cmake)
+if(ACTION STREQUAL "rows")
+    if(stale)
+        foreach(line IN LISTS stale)
+            message("FAIL: ${line}")
+        endforeach()
+        list(LENGTH stale count)
+        message(FATAL_ERROR "${count} rows of tests/mutations.cmake are stale (above): mend each"
+            " to the sources as they are now")
+    endif()
+    message("ok: the edits of the rows of the table of mutations hold in the sources")
+    if(PRESET)
+        list(LENGTH mine count)
+        message("ok: of its ${rows} rows, the ${count} built with the preset ${PRESET} name tests"
+            " registered here")
+    endif()
+endif()
 if(NOT found)
     message(FATAL_ERROR "mutations.cmake has no ${ACTION} ${TREE}${ROW}")
 endif()

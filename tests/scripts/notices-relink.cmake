@@ -10,14 +10,14 @@
 # the relinked link's record must show that it took both from that folder,
 # and no other libc.a; its configure must map the build folder out of the
 # debug information, below a space too; and the relinked program, started
-# with no terminal of the caller's to reach, must write the six lines, byte
-# for byte. Then with a folder that holds the changed crt1.o and the libc.a
+# with no terminal of the caller's to reach, must write the lines of
+# tests/expected.txt, byte for byte. Then with a folder that holds the changed crt1.o and the libc.a
 # under a misspelt name, which the command must refuse, naming that piece:
 #
 #   cmake -DSOURCE=<source folder> -DBUILD=<build folder> -DWORK=<scratch folder>
 #         -DRECORD=<the program's link record> -DNOTICES=<THIRD-PARTY-NOTICES>
 #         -DAR=<ar> -DOBJCOPY=<objcopy> -DSH=<sh> -DLAUNCH=<tests' launch>
-#         [-DEMULATOR=<emulator>] -DEXPECTED=<the six lines> -P relink.cmake
+#         [-DEMULATOR=<emulator>] -DEXPECTED=<tests/expected.txt> -P relink.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -155,7 +155,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/stdout" ${EXP
     RESULT_VARIABLE differ)
 if(differ)
     file(READ "${WORK}/stdout" written)
-    message(FATAL_ERROR "The relinked program wrote, instead of the six lines of ${EXPECTED}:\n${written}")
+    message(FATAL_ERROR "The relinked program wrote, instead of the lines of ${EXPECTED}:\n${written}")
 endif()
 # A folder whose libc.a has a misspelt name, which the link does not take:
 # the command must fail, and name it.
@@ -171,5 +171,5 @@ if(result EQUAL 0 OR named EQUAL -1 OR NOT wrongly EQUAL -1)
         " libc.a misspelt as lic.a, ended with ${result}, and did not name that piece alone as not"
         " taken: ${command}")
 endif()
-message(STATUS "relinked with ${folder}/libc.a(${member}) and ${folder}/crt1.o, changed: the six lines, byte for byte")
+message(STATUS "relinked with ${folder}/libc.a(${member}) and ${folder}/crt1.o, changed: the lines it writes, byte for byte")
 message(STATUS "the relink, given a misspelt lic.a, failed, naming ${misspelt}/lic.a")

@@ -10,7 +10,7 @@
 #         -DDPKG_QUERY=... -DFAKETIME=... -DSHA256SUM=... -DREADELF=... -DOBJDUMP=...
 #         -DWINE=...] -P release-files.cmake
 #
-# files       the release holds the six files, no more, which RELEASING.md's
+# files       the release holds the files, no more, which RELEASING.md's
 #             "What it makes" lists; SHA256SUMS and BUILDINFO name each
 #             published file with its sum (and BUILDINFO its size), and
 #             BUILDINFO the commit, the C library and its source's version
@@ -18,8 +18,9 @@
 #             folder of its name, as Explorer's Extract All does; the tarballs
 #             with tar) holds the entries written out below, and those alone
 # programs    the programs in the archives are stripped, are the workflows'
-#             tested programs as the install strips them, and write the six
-#             lines byte for byte (the .exe under wine, in WINEPREFIX)
+#             tested programs as the install strips them, and write the
+#             lines of tests/expected.txt byte for byte (the .exe under wine,
+#             in WINEPREFIX)
 # zip-readme  the zip's README.txt, followed: in a Command Prompt (wine's cmd)
 #             the commands it gives, in the folder the zip makes in Downloads
 # notices     what the notices must say, the copyright files and licence texts
@@ -91,8 +92,28 @@ function(fail)
     set(failures "${failures}\n  ${text}" PARENT_SCOPE)
 endfunction()
 # Ends the check: with each failure, or with the line that says what passed.
+# The release packs the committed tree: where a failure names a file that
+# differs from the commit, it says so.
 macro(done passed)
     if(failures)
+        set(uncommitted "")
+        if(EXISTS ${SOURCE}/.git)
+            bitwise_git(${SOURCE} ${here}/git OUTPUT_VARIABLE changed
+                -c core.quotePath=false diff --name-only HEAD)
+            lines_of(changed "${changed}")
+            foreach(path IN LISTS changed)
+                get_filename_component(name "${path}" NAME)
+                string(FIND "${failures}" "${name}" at)
+                if(NOT at EQUAL -1)
+                    list(APPEND uncommitted "${path}")
+                endif()
+            endforeach()
+        endif()
+        if(uncommitted)
+            list(JOIN uncommitted ", " uncommitted)
+            string(APPEND failures "\n  The release packs the committed tree, and ${uncommitted}"
+                " differ from the commit: commit them, and make the release again.")
+        endif()
         message(FATAL_ERROR "${CHECK}:${failures}")
     endif()
     message(STATUS "${passed}")
@@ -404,7 +425,7 @@ if(CHECK STREQUAL "files")
             fail("BUILDINFO has no line \"${line}\"")
         endif()
     endforeach()
-    done("the release's files: exactly the six, as RELEASING.md lists them, each published one in SHA256SUMS and BUILDINFO with its sum and size")
+    done("the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS and BUILDINFO with its sum and size")
 endif()
 
 # ---------------------------------------------------------------- layout
@@ -531,13 +552,13 @@ if(CHECK STREQUAL "layout")
 endif()
 
 # ---------------------------------------------------------------- programs
-# The six lines as each program writes them: Windows' end with CR LF.
-file(READ ${EXPECTED} six)
-crlf(six_crlf "${six}")
+# The lines as each program writes them: Windows' end with CR LF.
+file(READ ${EXPECTED} report)
+crlf(report_crlf "${report}")
 if(CHECK STREQUAL "programs")
     untar(${RELEASE}/${linux}.tar.gz ${here}/linux)
     extract_all(${here})
-    file(WRITE ${here}/expected-crlf.txt "${six_crlf}")
+    file(WRITE ${here}/expected-crlf.txt "${report_crlf}")
     foreach(system IN ITEMS linux windows)
         if(system STREQUAL "linux")
             set(program ${here}/linux/${linux}/bin/bitwise)
@@ -576,10 +597,10 @@ if(CHECK STREQUAL "programs")
         run(same ${CMAKE_COMMAND} -E compare_files ${here}/${system}.out ${expected})
         if(NOT result EQUAL 0 OR NOT same_RESULT EQUAL 0)
             file(READ ${here}/${system}.out out)
-            fail("${package}: ${shown} ended with ${result} and wrote, not the six lines byte for byte:\n${out}")
+            fail("${package}: ${shown} ended with ${result} and wrote, not the lines of ${EXPECTED} byte for byte:\n${out}")
         endif()
     endforeach()
-    done("the programs in the archives are stripped, are those the workflows tested, and write the six lines")
+    done("the programs in the archives are stripped, are those the workflows tested, and write the lines of tests/expected.txt")
 endif()
 
 # ---------------------------------------------------------------- zip-readme
@@ -605,14 +626,14 @@ if(CHECK STREQUAL "zip-readme")
     execute_process(COMMAND ${WINE} cmd INPUT_FILE ${here}/typed.txt OUTPUT_FILE ${here}/cmd.out
         RESULT_VARIABLE result WORKING_DIRECTORY ${here})
     file(REMOVE_RECURSE ${downloads}/${zip_folder})
-    # The prompt of the folder, then the six lines, byte for byte.
-    holds_bytes(shown ${here}/cmd.out "\\${zip_folder}>${six_crlf}")
+    # The prompt of the folder, then the lines, byte for byte.
+    holds_bytes(shown ${here}/cmd.out "\\${zip_folder}>${report_crlf}")
     file(READ ${here}/cmd.out out)
     if(NOT result EQUAL 0 OR NOT shown)
         fail("${zip}: in ${zip_folder}, as its README.txt says, a Command Prompt given\n${typed}"
-            "ended with ${result}, and did not show the six lines after the folder's prompt:\n${out}")
+            "ended with ${result}, and did not show the lines of ${EXPECTED} after the folder's prompt:\n${out}")
     endif()
-    done("the zip's README.txt, followed in the folder Extract All makes: the program writes the six lines")
+    done("the zip's README.txt, followed in the folder Extract All makes: the program writes the lines of tests/expected.txt")
 endif()
 
 # ---------------------------------------------------------------- notices

@@ -13,7 +13,7 @@
 # program that wrote it from another process fails here too.
 #
 #   cmake -DSTRACE=<strace> -DLAUNCH=<launch> -DSH=<sh> -DEMULATOR=<wine> -DEXE=<bitwise.exe>
-#         -DEXPECTED=<the six lines as the .exe writes them> -DWORK=<scratch folder>
+#         -DEXPECTED=<tests/expected.txt> -DWORK=<scratch folder>
 #         -P wine-writes.cmake
 #
 # prints "ok: standard output a <file or pipe>: each line in a write of its
@@ -21,9 +21,12 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# The six lines, each as the bytes that one write should carry, in hex:
-# each pair of digits is a byte, and a line ends with the byte 0a.
-file(READ ${EXPECTED} wanted_all HEX)
+# The lines, each as the bytes that one write should carry, in hex: each
+# pair of digits is a byte, and a line ends with the bytes 0d 0a, as the
+# .exe's C runtime ends it.
+file(READ ${EXPECTED} wanted_all)
+string(REPLACE "\n" "\r\n" wanted_all "${wanted_all}")
+string(HEX "${wanted_all}" wanted_all)
 string(REGEX REPLACE "(..)" "\\1 " wanted "${wanted_all}")
 string(REPLACE "0a " "0a;" wanted "${wanted}")
 string(REPLACE " " "" wanted "${wanted}")
@@ -57,7 +60,7 @@ foreach(reader IN ITEMS file pipe)
     file(READ ${work}/out received HEX)
     set(fail "FAIL: standard output a ${reader}:")
     if(NOT status MATCHES "^0(;0)?$" OR NOT received STREQUAL wanted_all)
-        message("${errors}${fail} the program did not write the six lines and exit with 0: ${status}")
+        message("${errors}${fail} the program did not write the lines of ${EXPECTED} and exit with 0: ${status}")
         set(failed TRUE)
         continue()
     endif()
@@ -104,7 +107,7 @@ foreach(reader IN ITEMS file pipe)
         set(failed TRUE)
     elseif(NOT writes_${stdout} STREQUAL wanted)
         list(JOIN sizes_${stdout} ", " sizes)
-        message("${fail} the six lines were written in writes of ${sizes} bytes,"
+        message("${fail} the lines were written in writes of ${sizes} bytes,"
             " not one for each: ${wanted_sizes}")
         set(failed TRUE)
     else()
