@@ -120,6 +120,17 @@ mutation(wine-lines-held TREE windows TEST one-write-per-line
     SetConsoleTitleA("@TITLE@");]])
 
 # The harness.
+mutation(case-difference-unshown TREE default TEST harness-case-differs
+    FAILS "its output has no line: -@LINE_3@0\\$"
+    EDIT tests/run-case.sh "diff -u wanted-shown got-shown | awk '" ": | awk '")
+# Rows gone stale: an edit whose text the sources no longer hold, and a row
+# whose test is no longer registered where its tree is built.
+mutation(row-edit-stale TREE default TEST harness-mutation-rows
+    FAILS "FAIL: output-unchecked: main\\.cpp does not hold its edit's text, \"if \\(!std::cout\\) \\{\""
+    EDIT main.cpp "if (!std::cout) {" "if (std::cout.fail()) {")
+mutation(row-test-unregistered TREE default TEST harness-mutation-rows
+    FAILS "FAIL: documents-drift: its test, documents, is not registered in .*, a build of the preset default"
+    EDIT tests/register/package.cmake "bitwise_check(documents STATUS 0" "bitwise_check(documents-renamed STATUS 0")
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
     FAILS "it ended with \"1\", not with exit status 2"
     EDIT tests/run-case.sh [[usage "no such case: $name" ;;]]
@@ -278,6 +289,9 @@ mutation(notices-row-uncovered TREE default TEST notices
 mutation(zip-notices-unmarked TREE windows TEST zip-text
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
     EDIT cmake/scripts/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
+mutation(ci-installs-too-little TREE default TEST documents
+    FAILS "FAIL: \\.ci/run: its apt-get install does not install strace, which the presets need"
+    EDIT .ci/run "hyperfine time strace \\\n" "hyperfine time \\\n")
 mutation(documents-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: \"@LINE_4@2\" is not line 4"
     EDIT README.md "@LINE_4@" "@LINE_4@2")

@@ -22,6 +22,26 @@ bitwise_check(harness-launch-limit-without-seconds STATUS 2
     LINES "usage: launch [--session | --background] [--limit SECONDS] PROGRAM [ARGUMENT...]"
     LABELS harness COMMAND ${BITWISE_LAUNCH} --limit)
 
+# A case whose program writes other lines than it should shows where they
+# first differ, as diff -u does, each line as sed's l writes it: here the
+# lines wanted are tests/expected.txt's with line 3 changed, beside the
+# title, in a folder of the test's own.
+block()
+    include(${PROJECT_SOURCE_DIR}/cmake/modules/facts.cmake)
+    bitwise_read_facts(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    set(dir ${harness}/differs)
+    string(REPLACE "${BITWISE_FACT_LINE_3}\n" "${BITWISE_FACT_LINE_3}0\n" other "${BITWISE_REPORT_POSIX}")
+    file(WRITE ${dir}/expected.txt "${other}")
+    file(WRITE ${dir}/title.txt "${BITWISE_FACT_TITLE}\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)
+    bitwise_check(harness-case-differs STATUS 1 TMPDIR ${dir}/tmp LABELS harness
+        LINES "FAIL: standard output differs from what is wanted (made from ${dir}/expected.txt); where they first differ, wanted -, got +:"
+            "-${BITWISE_FACT_LINE_3}0$" "+${BITWISE_FACT_LINE_3}$"
+        COMMAND ${BITWISE_RUN_CASE} posix stdout-file ${dir}/expected.txt ${BITWISE_LAUNCH}
+            $<TARGET_FILE:${BITWISE_PROGRAM}>)
+endblock()
+
 # A program that hangs, in the table's own cases (the POSIX target's, in
 # any build): its case fails, with the line that says so, within a bound,
 # and leaves nothing running and nothing in TMPDIR. The stand-in starts a

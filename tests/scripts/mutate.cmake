@@ -161,8 +161,9 @@ macro(check_row)
     if(PRESET AND ${row_TREE}_PRESET STREQUAL PRESET)
         list(APPEND mine ${row})
         if(NOT row_TEST IN_LIST registered)
-            list(APPEND stale "${row}: its test, ${row_TEST}, is not registered in ${BUILD}, a build"
+            string(CONCAT line "${row}: its test, ${row_TEST}, is not registered in ${BUILD}, a build"
                 " of the preset ${PRESET} that its tree ${row_TREE} is built with")
+            list(APPEND stale "${line}")
         endif()
     endif()
 endmacro()
@@ -313,7 +314,7 @@ if(ACTION STREQUAL "rows")
             message("FAIL: ${line}")
         endforeach()
         list(LENGTH stale count)
-        message(FATAL_ERROR "${count} rows of tests/mutations.cmake are stale (above): mend each"
+        message(FATAL_ERROR "Rows of tests/mutations.cmake are stale, at ${count} places (above): mend each"
             " to the sources as they are now")
     endif()
     message("ok: the edits of the rows of the table of mutations hold in the sources")
