@@ -25,8 +25,10 @@ bitwise_check(harness-launch-limit-without-seconds STATUS 2
 # A case whose program writes other lines than it should shows where they
 # first differ, as diff -u does, each line as sed's l writes it: here the
 # lines wanted are tests/expected.txt's with line 3 changed, beside the
-# title, in a folder of the test's own.
+# title, in a folder of the test's own. The program must run here: in a
+# native build.
 block()
+if(NOT CMAKE_CROSSCOMPILING)
     include(${PROJECT_SOURCE_DIR}/cmake/modules/facts.cmake)
     bitwise_read_facts(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
     set(dir ${harness}/differs)
@@ -40,6 +42,7 @@ block()
             "-${BITWISE_FACT_LINE_3}0$" "+${BITWISE_FACT_LINE_3}$"
         COMMAND ${BITWISE_RUN_CASE} posix stdout-file ${dir}/expected.txt ${BITWISE_LAUNCH}
             $<TARGET_FILE:${BITWISE_PROGRAM}>)
+endif()
 endblock()
 
 # A program that hangs, in the table's own cases (the POSIX target's, in

@@ -26,8 +26,9 @@ cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 # registers <name>-configure, which must say LINES and match MATCHES,
 # <name>-build, and <name>-ctest, which runs ctest with the TESTS arguments
 # and must run at least one test, and pass (where it fails, it names the
-# tests that failed, with no more of their output: the same tests of this
-# build have shown it); each with ENVIRONMENT.
+# tests that failed; where it runs the whole suite, with no more of their
+# output, which the same tests of this build have shown); each with
+# ENVIRONMENT.
 function(toolchain_build name)
     cmake_parse_arguments(PARSE_ARGV 1 build "" "" "CONFIGURE;LINES;MATCHES;TESTS;ENVIRONMENT")
     set(dir ${builds}/${name})
@@ -42,9 +43,13 @@ function(toolchain_build name)
             -DBITWISE_STRICT=${BITWISE_STRICT} ${build_CONFIGURE})
     bitwise_check(${name}-build STATUS 0 WITHIN 300 LABELS toolchain ${environment}
         COMMAND ${CMAKE_COMMAND} --build ${dir})
+    set(output "")
+    if(build_TESTS)
+        set(output -DOUTPUT=ON)
+    endif()
     bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain ${environment}
         MATCHES "100% tests passed, 0 tests failed out of [1-9]"
-        COMMAND ${CMAKE_COMMAND} -DBUILD=${dir} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/toolchain-suite.cmake
+        COMMAND ${CMAKE_COMMAND} -DBUILD=${dir} ${output} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/toolchain-suite.cmake
             -- ${CMAKE_CTEST_COMMAND} -j ${cores} --no-tests=error
             -LE "^(toolchain|release|mutations)$" ${build_TESTS})
     set_tests_properties(${name}-configure PROPERTIES FIXTURES_SETUP ${name}-configured)
