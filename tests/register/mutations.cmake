@@ -4,13 +4,14 @@
 # The table of mutations, tests/mutations.cmake, as tests (label
 # mutations, with BITWISE_MUTATIONS: cmake --workflow --preset mutations):
 # for each tree, mutations-tree-<tree>, and for each row, mutation-<row>,
-# each run by tests/scripts/mutate.cmake. In every build of a checkout,
-# harness-mutation-rows finds a stale row in a second, with no build: its
-# edits must hold in the sources as they are, and in a build of a preset,
-# the tests of the rows built with it must be registered here. (The table
-# is the developers'; a build of the source release, as the release's own
-# workflows and packagers make, has no use for it, and the release of a row
-# that commits its break is of a tree where that row's own edit is gone.)
+# each run by tests/scripts/mutate.cmake. In every build but one of the
+# source release, harness-mutation-rows finds a stale row in a second, with
+# no build: its edits must hold in the sources as they are, and in a build
+# of a preset, the tests of the rows built with it must be registered here.
+# (The table is the developers'; a build of the source release, as the
+# release's own workflows and packagers make, has no use for it, and the
+# release of a row that commits its break is of a tree where that row's own
+# edit is gone.)
 option(BITWISE_MUTATIONS "Register the table of mutations (tests/mutations.cmake): each \
 breaks a scratch copy of the sources, which the test it names must then fail." OFF)
 set(BITWISE_PRESET "" CACHE STRING "The configure preset of this build, which CMakePresets.json sets")
@@ -30,7 +31,8 @@ foreach(group IN ITEMS MUTATIONS RELEASE_CHECKS)
         list(APPEND labels ${label})
     endif()
 endforeach()
-if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+include(${PROJECT_SOURCE_DIR}/cmake/modules/commit-time.cmake)
+if(NOT BITWISE_ARCHIVED_COMMIT_TIME MATCHES "^[0-9]+$") # git archive fills it in
     bitwise_check(harness-mutation-rows STATUS 0 WITHIN 60 LABELS ${labels}
         LINES "ok: the edits of the rows of the table of mutations hold in the sources"
         COMMAND ${mutate} -DACTION=rows ${preset} -P ${mutate_script})
