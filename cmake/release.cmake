@@ -36,6 +36,34 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# It reads one variable, RELEASE_DIR: any other given with -D, as
+# -D<NAME>=<value> or -D <NAME>=<value>, is refused before anything is
+# written, so that a misspelt name or another command's setting is not
+# silently ignored. cmake reads the -D arguments before the script, and each
+# is in CMAKE_ARGV<n>.
+set(unknown "")
+set(at 1)
+while(at LESS CMAKE_ARGC)
+    set(argument "${CMAKE_ARGV${at}}")
+    math(EXPR at "${at} + 1")
+    if(argument STREQUAL "-P")
+        break()
+    elseif(argument STREQUAL "-D" AND at LESS CMAKE_ARGC)
+        set(argument "-D${CMAKE_ARGV${at}}")
+        math(EXPR at "${at} + 1")
+    endif()
+    if(argument MATCHES "^-D([^:=]*)" AND NOT CMAKE_MATCH_1 STREQUAL "RELEASE_DIR")
+        list(APPEND unknown "${CMAKE_MATCH_1}")
+    endif()
+endwhile()
+if(unknown)
+    message("The release reads no variable but RELEASE_DIR, and was given:")
+    foreach(name IN LISTS unknown)
+        message("- ${name}")
+    endforeach()
+    message(FATAL_ERROR "The release stops before it writes anything: RELEASING.md says what it reads.")
+endif()
+
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 # Where it writes: build/release of the source folder, or RELEASE_DIR (a
 # relative one from the current folder), with the work beside it. Each is

@@ -306,6 +306,10 @@ mutation(release-stops-at-first TREE default TEST release-lacks
     EDIT cmake/release.cmake "        list(APPEND missing \${tool})"
         "        message(FATAL_ERROR \"The release needs, and this machine lacks: \${tool}.\")")
 
+mutation(release-define-split-unseen TREE default TEST release-unknown-variable
+    FAILS "its output has no line: - RELEASE_FOLDER"
+    EDIT cmake/release.cmake [[elseif(argument STREQUAL "-D" AND at LESS CMAKE_ARGC)]] "elseif(FALSE)")
+
 # The release as its users get it, made once in its tree (release-make),
 # whose rows break that release's files and run the check they name on
 # them; those that break what makes it commit their edits, since the

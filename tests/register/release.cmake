@@ -30,6 +30,14 @@ bitwise_check(release-lacks STATUS 1 LABELS release
         -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
         ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
 
+# A variable that it does not read, in either form of -D, is refused by
+# name, first of all: here a misspelt RELEASE_DIR, and another name.
+set(elsewhere ${CMAKE_CURRENT_BINARY_DIR}/release-elsewhere)
+bitwise_check(release-unknown-variable STATUS 1 LABELS release
+    LINES "The release reads no variable but RELEASE_DIR, and was given:" "- RELASE_DIR" "- RELEASE_FOLDER"
+    COMMAND ${CMAKE_COMMAND} -DRELASE_DIR=${elsewhere} -D RELEASE_FOLDER=${elsewhere}
+        -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+
 if(NOT BITWISE_RELEASE_CHECKS)
     return()
 endif()
