@@ -103,6 +103,10 @@ mutation(term-unset-unseen-sequence TREE default TEST terminal-term-unset
         return 0;
     }
     std::array<char, 4> start{'\033', ']', '1', ';'};]])
+mutation(locale-taken TREE default TEST locales
+    FAILS "FAIL: LANG and LC_ALL xx_XX\\.UTF-8: exit status [0-9]+ \\(SIGABRT\\), wanted 0"
+    EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    std::cout.imbue(std::locale(""));
+    SetConsoleTitleA("@TITLE@");]])
 mutation(lines-in-one-write TREE default TEST one-write-per-line
     FAILS "FAIL: standard output a file: the trace of its writes to standard output differs"
         "FAIL: standard output a pipe: the trace of its writes to standard output differs"
@@ -156,8 +160,8 @@ mutation(renderers-listed-otherwise TREE default TEST documents
     EDIT README.md "renderer (mandoc, groff or nroff)" "renderer (mandoc or groff)")
 mutation(block-installs-too-little TREE default TEST documents
     FAILS "HACKING\\.md:[0-9]+: its block does not install zip, which what it runs needs"
-    EDIT HACKING.md "faketime strace zip g++-mingw-w64-i686-win32 wine wine32:i386\n"
-        "faketime strace g++-mingw-w64-i686-win32 wine wine32:i386\n")
+    EDIT HACKING.md "faketime strace locales zip g++-mingw-w64-i686-win32 wine wine32:i386\n"
+        "faketime strace locales g++-mingw-w64-i686-win32 wine wine32:i386\n")
 mutation(man-page-longer-line TREE default TEST man-page
     FAILS "FAIL: [a-z]+ does not show the line \"@LINE_3@\""
     EDIT bitwise.1 "@ROFF_LINE_3@" "@ROFF_LINE_3@00")
@@ -291,7 +295,7 @@ mutation(zip-notices-unmarked TREE windows TEST zip-text
     EDIT cmake/scripts/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
 mutation(ci-installs-too-little TREE default TEST documents
     FAILS "FAIL: \\.ci/run: its apt-get install does not install strace, which the presets need"
-    EDIT .ci/run "hyperfine time strace \\\n" "hyperfine time \\\n")
+    EDIT .ci/run "hyperfine time strace locales \\\n" "hyperfine time locales \\\n")
 mutation(documents-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: \"@LINE_4@2\" is not line 4"
     EDIT README.md "@LINE_4@" "@LINE_4@2")

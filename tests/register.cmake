@@ -164,7 +164,7 @@ endblock()
 #   BITWISE_CASE_TARGET        posix or windows
 #   BITWISE_CASES              the target's cases
 #   BITWISE_CASE_NEEDS         what each needs beyond a POSIX shell (tmux,
-#                              strace, /dev/full), as <case>:<need>, which
+#                              strace, /dev/full, localedef), as <case>:<need>, which
 #                              bitwise_case_needs() reads
 #   BITWISE_TERMINAL_CASES     those that run in a terminal: that need tmux
 #   BITWISE_EXPECTED           the lines the program writes, each ended with
@@ -223,8 +223,9 @@ function(bitwise_case_needs variable case)
 endfunction()
 find_tool(TMUX tmux)
 find_tool(STRACE strace)
+find_tool(LOCALEDEF localedef)
 set(BITWISE_RUN_CASE ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --shell=${SH} --tmux=${TMUX}
-    --strace=${STRACE})
+    --strace=${STRACE} --localedef=${LOCALEDEF})
 set(BITWISE_CASE_LIMIT 60)
 math(EXPR BITWISE_CASE_WITHIN "${BITWISE_CASE_LIMIT} * 2")
 

@@ -22,15 +22,17 @@
 #   --shell=SH       the shell for the terminal's pane: the one running this (sh)
 #   --tmux=TMUX      tmux, for the cases in a terminal (tmux)
 #   --strace=STRACE  strace, for the case that sees the program's writes (strace)
+#   --localedef=LOCALEDEF  localedef, for the case that makes a locale (localedef)
 #   --limit=SECONDS  how long the program may take before the case kills it
 #                    and fails (60)
 #
 # It needs only a POSIX shell and utilities, and what a case names in its
 # arm: tmux for the terminal cases, strace, /dev/full for the full-disk
-# case. --list prints the cases of TARGET, one a line, each with what it
-# needs beyond that, read from the arms of the table itself: configure
-# registers a test for each, or, where what it needs is missing, its skip or
-# its failure. A case prints "ok: CASE", or a "FAIL:" line for each fault
+# case, localedef (with Debian's locales, the locales' sources) for the
+# case of the locales. --list prints the cases of TARGET, one a line, each
+# with what it needs beyond that, read from the arms of the table itself:
+# configure registers a test for each, or, where what it needs is missing,
+# its skip or its failure. A case prints "ok: CASE", or a "FAIL:" line for each fault
 # and exits with 1; a wrong command line exits with 2.
 set -u
 
@@ -72,12 +74,13 @@ if [ "${1-}" = --list ]; then
     exit 2
 fi
 
-shell=sh tmux=tmux strace=strace limit=60
+shell=sh tmux=tmux strace=strace localedef=localedef limit=60
 while :; do
     case ${1-} in
         --shell=*) shell=${1#*=} ;;
         --tmux=*)  tmux=${1#*=} ;;
         --strace=*) strace=${1#*=} ;;
+        --localedef=*) localedef=${1#*=} ;;
         --limit=*) limit=${1#*=} ;;
         *)         break ;;
     esac
@@ -279,6 +282,16 @@ case $name in
     broken-pipe)   # shellcheck disable=SC2094 # one FIFO, opened both ways, then its reader closed
                    mkfifo pipe && exec 3<>pipe 4>pipe 3<&- # no reader left
                    run "$@" <empty >&4;                                expect none "$broken_status" "$broken_err" ;;
+    locales)       needs localedef # the user's locale changes nothing: one not installed,
+                   # C.UTF-8, and a Turkish one (its own decimal comma, and i and I
+                   # that are not each other's case), made here and found through LOCPATH
+                   mkdir locales && "$localedef" -i tr_TR -f UTF-8 locales/tr_TR.UTF-8 ||
+                       { fail "localedef could not make tr_TR.UTF-8"; exit 1; }
+                   for locale in xx_XX.UTF-8 C.UTF-8 tr_TR.UTF-8; do
+                       context="LANG and LC_ALL $locale: "
+                       run env LOCPATH="$work/locales" LANG="$locale" LC_ALL="$locale" "$@" <empty >out
+                       expect report 0 ""
+                   done ;;
     one-write-per-line) needs strace posix # a file's or a pipe's reader sees each line at once
                    context='standard output a file: '
                    traced run "$@" <empty >out;                        expect_writes
