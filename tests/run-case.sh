@@ -285,8 +285,9 @@ case $name in
     locales)       needs localedef # the user's locale changes nothing: one not installed,
                    # C.UTF-8, and a Turkish one (its own decimal comma, and i and I
                    # that are not each other's case), made here and found through LOCPATH
-                   mkdir locales && "$localedef" -i tr_TR -f UTF-8 locales/tr_TR.UTF-8 ||
-                       { fail "localedef could not make tr_TR.UTF-8"; exit 1; }
+                   if ! { mkdir locales && "$localedef" -i tr_TR -f UTF-8 locales/tr_TR.UTF-8; }; then
+                       fail "localedef could not make tr_TR.UTF-8"; exit 1
+                   fi
                    for locale in xx_XX.UTF-8 C.UTF-8 tr_TR.UTF-8; do
                        context="LANG and LC_ALL $locale: "
                        run env LOCPATH="$work/locales" LANG="$locale" LC_ALL="$locale" "$@" <empty >out
