@@ -14,11 +14,70 @@
 #
 # names them, one a line, in the order to look for them: the one list of
 # them, which the tests and the release read.
+#
+#   man-page.sh --examples PAGE PROGRAM
+#
+# runs each example of the page's EXAMPLES, each command after its "$ " in
+# a literal block, with PROGRAM (its full path) as bitwise first on PATH,
+# reading /dev/null, in a folder of its
+# own, and compares what it writes, standard output and standard error
+# together, with the lines the page shows after it, byte for byte. It
+# prints "ok: EXAMPLE" for each, or a FAIL line, with where the two first
+# differ, as diff -u shows it, and exits with 1.
 set -u
 known="mandoc groff nroff"
 if [ "$#" = 1 ] && [ "$1" = --renderers ]; then
     # shellcheck disable=SC2086 # one word for each renderer
     printf '%s\n' $known
+    exit 0
+fi
+if [ "$#" = 3 ] && [ "$1" = --examples ]; then
+    page=$2 program=$3
+    work=${TMPDIR:-/tmp}/bitwise-examples.$$
+    (umask 077 && mkdir "$work" "$work/bin") || exit 1
+    trap 'rm -rf "$work"' EXIT
+    trap 'exit 1' HUP INT TERM
+    ln -s "$program" "$work/bin/bitwise" || exit 1
+    # Each example as two files, <n>.command and <n>.shown, its roff
+    # escapes read as the page shows them.
+    awk -v work="$work" '
+        /^\.Sh / { examples = ($0 == ".Sh EXAMPLES"); next }
+        !examples { next }
+        /^\.Bd -literal/ { literal = 1; next }
+        /^\.Ed/ { literal = 0; next }
+        !literal { next }
+        {
+            gsub(/\\\(aq/, "\047"); gsub(/\\-/, "-"); gsub(/\\e/, "\\")
+            if (substr($0, 1, 2) == "$ ") {
+                n++
+                print substr($0, 3) >(work "/" n ".command")
+                printf "" >(work "/" n ".shown")
+            } else if (n) {
+                print >>(work "/" n ".shown")
+            }
+        }' "$page"
+    failures=0 n=1
+    while [ -f "$work/$n.command" ]; do
+        command=$(cat "$work/$n.command")
+        mkdir "$work/$n" && (cd "$work/$n" && PATH="$work/bin:$PATH" sh -c "$command") \
+            >"$work/$n.got" 2>&1 </dev/null
+        if cmp -s "$work/$n.shown" "$work/$n.got"; then
+            echo "ok: $command"
+        else
+            echo "FAIL: the example \"$command\" writes other than the page shows; where they first differ, shown -, written +:"
+            diff -u "$work/$n.shown" "$work/$n.got" | awk '
+                NR <= 2 { next }
+                /^@@/ { if (changed) exit; print; next }
+                /^[-+]/ { changed = 1; print; next }
+                changed { exit }
+                { print }'
+            failures=$((failures + 1))
+        fi
+        n=$((n + 1))
+    done
+    [ "$n" -gt 1 ] || { echo "FAIL: $page shows no example in EXAMPLES"; exit 1; }
+    [ "$failures" -eq 0 ] || exit 1
+    echo "ok: the examples of $page, each as it shows"
     exit 0
 fi
 [ "$#" -ge 3 ] || { echo "usage: man-page.sh PAGE EXPECTED RENDERER=PROGRAM... | --renderers" >&2; exit 2; }

@@ -174,6 +174,12 @@ mutation(man-page-os-empty TREE default TEST man-page
 mutation(man-page-header-bsd TREE default TEST man-page
     FAILS "FAIL: [a-z]+'s header names BSD: BITWISE\\(1\\) BSD General Commands Manual"
     EDIT bitwise.1 ".ds doc-volume-operating-system\n" "")
+mutation(man-page-example-drifts TREE default TEST man-page-examples
+    FAILS [[FAIL: the example "bitwise > /dev/full; echo \$\?" writes other than the page shows]]
+    EDIT bitwise.1 "No space left on device\n1\n.Ed" "No space left on device\n0\n.Ed")
+mutation(uninstall-leaves-folder TREE default TEST install-layout
+    FAILS "README\\.md's uninstall, as .* ended with 0, and left these below .*: share/doc/bitwise"
+    EDIT README.md "rmdir /usr/local/share/doc/bitwise\n" "")
 mutation(man-folder-moved TREE default TEST install-layout
     FAILS "should install, with these modes:" "and installed: .* 644 usr/man/man1/bitwise\\.1"
     EDIT CMakeLists.txt "include(GNUInstallDirs)" "set(CMAKE_INSTALL_MANDIR man)\ninclude(GNUInstallDirs)")

@@ -38,10 +38,21 @@ endif()
 list(TRANSFORM installed REPLACE "^([0-9]+) " "\\1 usr/" OUTPUT_VARIABLE installed_line)
 list(SORT installed_line)
 list(JOIN installed_line ", " installed_line)
+# Then, where the folders are those the README names, the README's
+# uninstall.
+set(uninstall "")
+set(uninstalled "")
+if(NOT WIN32 AND BINDIR STREQUAL "bin" AND MANDIR STREQUAL "share/man"
+        AND DOCDIR STREQUAL "share/doc/bitwise")
+    set(uninstall -DUNINSTALL=${PROJECT_SOURCE_DIR}/README.md)
+    set(uninstalled "-- uninstalled as README.md says: no file left below ${CMAKE_CURRENT_BINARY_DIR}/destdir-readme/usr/local")
+endif()
 bitwise_check(install-layout STATUS 0 LINES "-- installed below ${CMAKE_CURRENT_BINARY_DIR}/destdir: ${installed_line}"
+        ${uninstalled}
     LABELS package
     COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DDESTDIR=${CMAKE_CURRENT_BINARY_DIR}/destdir
-        -DPREFIX=/usr "-DFILES=${installed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/install-layout.cmake)
+        -DPREFIX=/usr "-DFILES=${installed}" ${uninstall}
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/install-layout.cmake)
 
 # The man page, linted by every renderer found of those man-page.sh knows,
 # and rendered by each as man would render it.
@@ -72,6 +83,17 @@ else()
     list(JOIN known ", " shown)
     add_missing_tool_test("no man page renderer (${shown}) to render the man page with"
         "the test man-page" LABELS package TESTS man-page)
+endif()
+
+# The man page's EXAMPLES, run as a user would type them, with the program
+# as bitwise first on PATH: each writes what the page shows after it. The
+# page is for POSIX systems, and the program must run here.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+    bitwise_check(man-page-examples STATUS 0 LABELS package
+        TMPDIR ${CMAKE_CURRENT_BINARY_DIR}/checks/man-page-examples
+        LINES "ok: the examples of ${PROJECT_SOURCE_DIR}/bitwise.1, each as it shows"
+        COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh --examples ${PROJECT_SOURCE_DIR}/bitwise.1
+            $<TARGET_FILE:${BITWISE_PROGRAM}>)
 endif()
 
 # The lines and the title as the documents show them, against expected.txt

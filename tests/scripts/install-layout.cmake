@@ -5,7 +5,14 @@
 # checks that exactly the files named install there, each with its mode:
 #
 #   cmake -DBUILD=<build folder> -DDESTDIR=<scratch folder> -DPREFIX=/usr
-#         "-DFILES=<mode> <path below the prefix>;..." -P install-layout.cmake
+#         "-DFILES=<mode> <path below the prefix>;..." [-DUNINSTALL=<README.md>]
+#         -P install-layout.cmake
+#
+# With UNINSTALL, it then installs again as the README does, with no
+# DESTDIR, into the prefix <DESTDIR>-readme/usr/local, and uninstalls as the
+# README says, its lines run as they are written but for its build folder,
+# build/install, which is BUILD here, and its prefix, /usr/local: that must
+# leave no file, and no folder of bitwise's own.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -75,3 +82,33 @@ if(NOT found STREQUAL wanted)
 endif()
 list(JOIN wanted ", " wanted)
 message(STATUS "installed below ${DESTDIR}: ${wanted}")
+
+if(UNINSTALL)
+    # The README's block after "To uninstall", fenced as plain text.
+    file(READ ${UNINSTALL} readme)
+    string(FIND "${readme}" "To uninstall" at)
+    string(SUBSTRING "${readme}" ${at} -1 readme)
+    if(at EQUAL -1 OR NOT readme MATCHES "\n```\n(([^`][^\n]*\n)+)```\n")
+        message(FATAL_ERROR "${UNINSTALL} has no block of lines after \"To uninstall\"")
+    endif()
+    set(lines "${CMAKE_MATCH_1}")
+    set(DESTDIR ${DESTDIR}-readme)
+    set(prefix ${DESTDIR}/usr/local)
+    file(REMOVE_RECURSE ${DESTDIR})
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
+        OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "build/install/" "${BUILD}/" lines "${lines}")
+    string(REPLACE "/usr/local" "${prefix}" lines "${lines}")
+    execute_process(COMMAND sh -e -c "${lines}" RESULT_VARIABLE result)
+    entries(left ! -type d)
+    set(own "")
+    if(EXISTS ${prefix}/share/doc/bitwise)
+        set(own share/doc/bitwise)
+    endif()
+    if(NOT result EQUAL 0 OR left OR own)
+        message(FATAL_ERROR "${UNINSTALL}'s uninstall, as\n${lines}ended with ${result}, and left"
+            " these below ${prefix}: ${left} ${own}")
+    endif()
+    file(REMOVE_RECURSE ${DESTDIR})
+    message(STATUS "uninstalled as README.md says: no file left below ${prefix}")
+endif()
