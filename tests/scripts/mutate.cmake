@@ -142,7 +142,7 @@ macro(check_row)
         set(copy_of_source "${${row_TREE}_SOURCE_COPY}")
         if(copy_of_source)
             # The copy's folder as a pattern: a * in it stands for any part of one name.
-            string(REGEX REPLACE [=[([][\.+?^$()|])]=] [[\\1]] pattern "${copy_of_source}")
+            string(REGEX REPLACE [=[([][\.+?^$()|\\])]=] [[\\\1]] pattern "${copy_of_source}")
             string(REPLACE "*" "[^/]*" pattern "${pattern}")
             string(REGEX REPLACE "^${pattern}/" "" path "${path}")
         endif()
