@@ -111,8 +111,8 @@ macro(done passed)
         endif()
         if(uncommitted)
             list(JOIN uncommitted ", " uncommitted)
-            string(APPEND failures "\n  The release packs the committed tree, and ${uncommitted}"
-                " differ from the commit: commit them, and make the release again.")
+            string(APPEND failures "\n  The release packs the committed tree, and these files differ"
+                " from the commit: ${uncommitted}. Commit them, and make the release again.")
         endif()
         message(FATAL_ERROR "${CHECK}:${failures}")
     endif()
