@@ -302,6 +302,12 @@ mutation(zip-notices-unmarked TREE windows TEST zip-text
 mutation(ci-installs-too-little TREE default TEST documents
     FAILS "FAIL: \\.ci/run: its apt-get install does not install strace, which the presets need"
     EDIT .ci/run "hyperfine time strace locales \\\n" "hyperfine time locales \\\n")
+mutation(document-names-unread TREE default TEST documents
+    FAILS "FAIL: RELEASING\\.md:[0-9]+: gives -DRELEASE_DIRECTORY, which nothing of the build reads"
+    EDIT RELEASING.md "cmake -DRELEASE_DIR=<folder> -P" "cmake -DRELEASE_DIRECTORY=<folder> -P")
+mutation(document-preset-unknown TREE default TEST documents
+    FAILS "FAIL: HACKING\\.md:[0-9]+: names the preset s390, which CMakePresets\\.json has not"
+    EDIT HACKING.md "--preset s390x -B build/s390x-shared" "--preset s390 -B build/s390x-shared")
 mutation(documents-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: \"@LINE_4@2\" is not line 4"
     EDIT README.md "@LINE_4@" "@LINE_4@2")

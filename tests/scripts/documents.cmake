@@ -289,6 +289,45 @@ foreach(document IN ITEMS README.md HACKING.md RELEASING.md PACKAGING.md)
     endforeach()
 endforeach()
 
+# Every variable that a document gives with -D (-D<NAME>=... or
+# -D <NAME>=...) is one that the build reads, and every preset it names is
+# one of CMakePresets.json: a variable of CMake's own (CMAKE_*,
+# BUILD_TESTING), or one that the build's own CMake code names (the
+# project, its modules, scripts and toolchain files, and the tests'
+# registration; not the tests' scripts or the table of mutations, which
+# name wrong ones on purpose). A name that begins with _ is the compiler's
+# (-D_FORTIFY_SOURCE).
+file(GLOB_RECURSE code_files ${SOURCE}/cmake/*.cmake ${SOURCE}/tests/register/*.cmake)
+list(APPEND code_files ${SOURCE}/CMakeLists.txt ${SOURCE}/tests/CMakeLists.txt
+    ${SOURCE}/tests/register.cmake ${SOURCE}/CMakePresets.json)
+set(code "")
+foreach(file IN LISTS code_files)
+    file(READ ${file} text)
+    string(APPEND code "${text}\n")
+endforeach()
+foreach(document IN LISTS documents)
+    read_lines(${SOURCE}/${document} line)
+    foreach(n RANGE 1 ${line})
+        string(REGEX MATCHALL "-D ?[A-Z][A-Z0-9_]*=" given "${line_${n}}")
+        foreach(name IN LISTS given)
+            string(REGEX REPLACE "^-D ?([A-Z0-9_]+)=$" "\\1" name "${name}")
+            if(name MATCHES "^CMAKE_" OR name STREQUAL "BUILD_TESTING")
+                continue()
+            endif()
+            if(NOT code MATCHES "[^A-Za-z0-9_]${name}[^A-Za-z0-9_]")
+                fail("${document}:${n}: gives -D${name}, which nothing of the build reads")
+            endif()
+        endforeach()
+        string(REGEX MATCHALL "--preset [a-z0-9-]+" named "${line_${n}}")
+        foreach(preset IN LISTS named)
+            string(REGEX REPLACE "^--preset " "" preset "${preset}")
+            if(NOT preset IN_LIST preset_names)
+                fail("${document}:${n}: names the preset ${preset}, which CMakePresets.json has not")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
 # CI's installs, which it makes before anything else, with no CMake yet to
 # read CMakePresets.json: what every preset needs, to build and to test.
 file(READ ${SOURCE}/.ci/run ci)
