@@ -135,6 +135,9 @@ mutation(row-edit-stale TREE default TEST harness-mutation-rows
 mutation(row-test-unregistered TREE default TEST harness-mutation-rows
     FAILS "FAIL: documents-drift: its test, documents, is not registered in .*, a build of the preset default"
     EDIT tests/register/package.cmake "bitwise_check(documents STATUS 0" "bitwise_check(documents-renamed STATUS 0")
+mutation(preset-variable-unused TREE default TEST harness-configure-untested
+    FAILS "it wrote on standard error, where nothing should come"
+    EDIT CMakeLists.txt [[set(BITWISE_PRESET "" CACHE STRING]] [[set(BITWISE_PRESET_UNUSED "" CACHE STRING]])
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
     FAILS "it ended with \"1\", not with exit status 2"
     EDIT tests/run-case.sh [[usage "no such case: $name" ;;]]

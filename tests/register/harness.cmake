@@ -88,6 +88,14 @@ if(NOT CMAKE_CROSSCOMPILING)
     set(configure ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
         -DCMAKE_BUILD_TYPE=Release -DBITWISE_STATIC=OFF)
 
+    # The README's install: the default preset without the tests, which
+    # must configure with nothing on standard error (no variable that the
+    # preset gives is left unused).
+    bitwise_check(harness-configure-untested STATUS 0 EMPTY_STDERR LABELS harness
+        COMMAND ${CMAKE_COMMAND} --fresh -S ${PROJECT_SOURCE_DIR} --preset default
+            -B ${harness}/configure-untested -G ${CMAKE_GENERATOR}
+            -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBUILD_TESTING=OFF)
+
     # A missing tool, decided in configure: the cases in a terminal skip,
     # and under BITWISE_STRICT fail.
     set(terminal_cases ${BITWISE_TERMINAL_CASES})

@@ -14,7 +14,6 @@
 # edit is gone.)
 option(BITWISE_MUTATIONS "Register the table of mutations (tests/mutations.cmake): each \
 breaks a scratch copy of the sources, which the test it names must then fail." OFF)
-set(BITWISE_PRESET "" CACHE STRING "The configure preset of this build, which CMakePresets.json sets")
 set(mutate_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/mutate.cmake)
 set(mutate ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION})
 
