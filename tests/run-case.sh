@@ -132,13 +132,20 @@ fail() {
 }
 # same WHAT WANTED GOT [NAME]: the files hold the same bytes; else a FAIL,
 # and where they first differ, as diff -u shows it, each line written out
-# as sed's l writes it (\r for a carriage return, $ at its end), with NAME
-# for the file that WANTED is made from.
+# with \r for a carriage return, \t for a tab and $ at its end, with NAME for
+# the file that WANTED is made from. (BusyBox's sed has no l to do so.)
+shown() { # a file's lines, as same shows them
+    LC_ALL=C awk '{ gsub(/\r/, "\\r"); gsub(/\t/, "\\t"); print $0 "$" }' "$1"
+}
 same() {
     cmp -s "$2" "$3" && return
     fail "$1 differs from what is wanted${4:+ (made from $4)}; where they first differ, wanted -, got +:"
-    LC_ALL=C sed -n l "$2" >wanted-shown
-    LC_ALL=C sed -n l "$3" >got-shown
+    shown "$2" >wanted-shown
+    shown "$3" >got-shown
+    if cmp -s wanted-shown got-shown; then
+        echo "(they differ only in whether the last line ends)"
+        return
+    fi
     diff -u wanted-shown got-shown | awk '
         NR <= 2 { next }                 # the names of the two files
         /^@@/ { if (changed) exit; print; next }
