@@ -164,8 +164,9 @@ endblock()
 #   BITWISE_CASE_TARGET        posix or windows
 #   BITWISE_CASES              the target's cases
 #   BITWISE_CASE_NEEDS         what each needs beyond a POSIX shell (tmux,
-#                              strace, /dev/full, localedef), as <case>:<need>, which
-#                              bitwise_case_needs() reads
+#                              strace, /dev/full, localedef), as
+#                              <case>:<need>, which bitwise_case_needs()
+#                              reads
 #   BITWISE_TERMINAL_CASES     those that run in a terminal: that need tmux
 #   BITWISE_EXPECTED           the lines the program writes, each ended with
 #                              a line feed: tests/expected.txt, read where it
