@@ -120,9 +120,9 @@ trap 'exit 1' HUP INT TERM
 cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
                       # socket's path may be only about a hundred bytes long
 : >empty
-# The lines as the target writes them, and as a terminal shows them.
+# The lines as the target writes them; a terminal shows them as EXPECTED
+# has them.
 awk -v eol="$eol" '{ printf "%s" eol "\n", $0 }' "$expected" >report
-cp "$expected" screen-report
 
 failures=0
 context='' # where a case that runs the program more than once is
@@ -272,7 +272,7 @@ terminal() {
 expect_terminal() {
     [ "$status" = 0 ] || fail "exit status $status ($(status_name "$status")), wanted 0"
     [ "$title" = "$1" ] || fail "window title \"$title\", wanted \"$1\""
-    case $2 in report) same "screen" screen-report screen "$expected" ;; *) same "screen" empty screen ;; esac
+    case $2 in report) same "screen" "$expected" screen "$expected" ;; *) same "screen" empty screen ;; esac
 }
 
 : >out
@@ -318,7 +318,7 @@ case $name in
     terminal-term-unset) needs tmux posix; terminal_prefix='unset TERM;' terminal_redirect=''
                    terminal "$@";                                   expect_terminal before report
                    # the pane's own title, then the lines, each line end as a terminal sends it
-                   { printf '\033]2;before\033\134'; awk '{ printf "%s\r\n", $0 }' screen-report; } >sent
+                   { printf '\033]2;before\033\134'; awk '{ printf "%s\r\n", $0 }' "$expected"; } >sent
                                                                        same "what the terminal was sent" sent tty ;;
     no-terminal)   needs tmux posix; terminal_prefix='' terminal_redirect=''
                    terminal "$launch" --session "$@";               expect_terminal before report ;;
