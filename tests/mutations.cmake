@@ -163,8 +163,8 @@ mutation(renderers-listed-otherwise TREE default TEST documents
     EDIT README.md "renderer (mandoc, groff or nroff)" "renderer (mandoc or groff)")
 mutation(block-installs-too-little TREE default TEST documents
     FAILS "HACKING\\.md:[0-9]+: its block does not install zip, which what it runs needs"
-    EDIT HACKING.md "faketime strace locales zip g++-mingw-w64-i686-win32 wine wine32:i386\n"
-        "faketime strace locales g++-mingw-w64-i686-win32 wine wine32:i386\n")
+    EDIT HACKING.md "locales python3-pyelftools zip g++-mingw-w64-i686-win32 wine wine32:i386 python3-pefile\n"
+        "locales python3-pyelftools g++-mingw-w64-i686-win32 wine wine32:i386 python3-pefile\n")
 mutation(man-page-longer-line TREE default TEST man-page
     FAILS "FAIL: [a-z]+ does not show the line \"@LINE_3@\""
     EDIT bitwise.1 "@ROFF_LINE_3@" "@ROFF_LINE_3@00")
@@ -196,35 +196,62 @@ mutation(zip-options-inherited TREE windows TEST reproducible-zip
     FAILS "Not reproducible: .*/place/bitwise-[0-9.]+-win32\\.zip differs from"
     EDIT cmake/cpack/reproducible-packages.cmake [[execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} TZ=UTC0]]
         [[execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0]])
-mutation(exe-time-of-link TREE windows TEST exe-facts
-    FAILS "bitwise\\.exe has a time in its header as linked"
-    EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE LINKER:--no-insert-timestamp)" "")
-# The .exe as Windows reads it: a version whose strings its translation
-# does not find, strings and Windows versions that drift from what the test
-# writes out, an identity Windows refuses, and imports nobody decided on.
+# The .exe as Windows reads it, through its API: a version whose strings its
+# translation does not find, and strings that drift from what the test
+# writes out.
 mutation(exe-version-untranslated TREE windows TEST exe-facts
     FAILS "without the version that Windows should read: .* found: .* translation: 0409 04e4 040904e4 Comments: none"
     EDIT windows/bitwise.rc.in [[VALUE "Translation", 0x409, 1200]] [[VALUE "Translation", 0x409, 1252]])
 mutation(exe-copyright-drift TREE windows TEST exe-facts
     FAILS "without the version that Windows should read: .* found: .* 040904b0 LegalCopyright: \"Copyright \\(c\\) 2026 The bitwise authors\""
     EDIT windows/bitwise.rc.in "; MIT License" "")
-mutation(exe-manifest-version-three TREE windows TEST exe-facts
-    FAILS "without a manifest with an identity in the form Windows requires: version=\"@VERSION@\" is not four numbers"
+# What ships, read whole (tests/accounts/): a time in the .exe's header, ASLR
+# turned off, a subsystem version that Windows 7 refuses, an identity
+# Windows refuses, a manifest Windows cannot parse or that drops a Windows,
+# imports nobody decided on; a Linux program with an executable stack or no
+# read-only relocations.
+mutation(exe-time-of-link TREE windows TEST exe-account
+    FAILS "FAIL: .*/bitwise\\.exe is not as .*/tests/accounts/bitwise\\.exe\\.txt has it:" " \\+time stamp: [1-9]"
+    EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE LINKER:--no-insert-timestamp)" "")
+mutation(exe-aslr-off TREE windows TEST exe-account
+    FAILS " -dll characteristics: DYNAMIC_BASE, NX_COMPAT \\+dll characteristics: NX_COMPAT "
+    EDIT cmake/modules/link.cmake "PRIVATE LINKER:--no-insert-timestamp)" "PRIVATE LINKER:--no-insert-timestamp LINKER:--disable-dynamicbase)")
+mutation(exe-subsystem-after-windows-7 TREE windows TEST exe-account
+    FAILS " -subsystem version: 4\\.0 \\+subsystem version: 6\\.2 "
+    EDIT cmake/modules/link.cmake "PRIVATE LINKER:--no-insert-timestamp)" "PRIVATE LINKER:--no-insert-timestamp LINKER:--subsystem,console:6.2)")
+mutation(exe-manifest-version-three TREE windows TEST exe-account
+    FAILS " \\+ <assemblyIdentity type=\"win32\" name=\"bitwise\" version=\"@VERSION@\" processorArchitecture=\"x86\"> "
     EDIT windows/bitwise.exe.manifest.in [[version="@PROJECT_VERSION@.0"]] [[version="@PROJECT_VERSION@"]])
-mutation(exe-manifest-amd64 TREE windows TEST exe-facts
-    FAILS "without a manifest with an identity for this processor: assemblyIdentity processorArchitecture=\"x86\", but \"amd64\""
+mutation(exe-manifest-amd64 TREE windows TEST exe-account
+    FAILS " \\+ <assemblyIdentity [^>]* processorArchitecture=\"amd64\"> "
     EDIT windows/bitwise.exe.manifest.in [[processorArchitecture="x86"]] [[processorArchitecture="amd64"]])
-mutation(exe-manifest-windows-10-dropped TREE windows TEST exe-facts
-    FAILS "not supporting Windows 7 to 11 in its manifest: wanted, not found: {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} found, not wanted: found:"
+mutation(exe-manifest-not-well-formed TREE windows TEST exe-account
+    FAILS " \\+not well-formed XML: mismatched tag: line [0-9]+"
+    EDIT windows/bitwise.exe.manifest.in [[uiAccess="false"/>]] [[uiAccess="false">]])
+mutation(exe-manifest-windows-10-dropped TREE windows TEST exe-account
+    FAILS " - <supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"> "
     EDIT windows/bitwise.exe.manifest.in [[<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>]] "")
-mutation(exe-kernel32-import-new TREE windows TEST exe-facts
-    FAILS "not importing from KERNEL32\\.dll just what .* wanted, not found: found, not wanted: GetConsoleCP found:"
+mutation(exe-kernel32-import-new TREE windows TEST exe-account
+    FAILS " \\+ GetConsoleCP "
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    SetConsoleTitleA("@TITLE@");
     (void)GetConsoleCP();]])
-mutation(exe-dll-import-new TREE windows TEST exe-facts
-    FAILS "not importing only KERNEL32\\.dll and msvcrt\\.dll: wanted, not found: found, not wanted: USER32\\.dll"
+mutation(exe-dll-import-new TREE windows TEST exe-account
+    FAILS " \\+USER32\\.dll: "
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    SetConsoleTitleA("@TITLE@");
     (void)MessageBeep(0);]])
+mutation(program-stack-executable TREE default TEST program-account
+    FAILS "FAIL: .*/bin/bitwise is not as .*/tests/accounts/bitwise-Linux-x86_64\\.txt has it:"
+        " -PT_GNU_STACK: RW-, align 0x10 \\+PT_GNU_STACK: RWE, align 0x10 "
+    EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static)"
+        "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static LINKER:-z,execstack)")
+mutation(program-relro-off TREE default TEST program-account
+    FAILS " -PT_GNU_RELRO: R--, align 0x1 "
+    EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static)"
+        "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static LINKER:-z,norelro)")
+
+mutation(python-no-fallback TREE default TEST harness-python-fallback
+    FAILS "its output has no line: -- bitwise tests: reading with /usr/bin/python3, which imports elftools"
+    EDIT tests/register.cmake "    if(EXISTS /usr/bin/python3)" "    if(FALSE)")
 
 # The same bytes.
 mutation(date-compiled-in TREE default TEST reproducible
@@ -304,7 +331,7 @@ mutation(zip-notices-unmarked TREE windows TEST zip-text
     EDIT cmake/scripts/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
 mutation(ci-installs-too-little TREE default TEST documents
     FAILS "FAIL: \\.ci/run: its apt-get install does not install strace, which the presets need"
-    EDIT .ci/run "hyperfine time strace locales \\\n" "hyperfine time locales \\\n")
+    EDIT .ci/run "hyperfine time strace locales " "hyperfine time locales ")
 mutation(document-names-unread TREE default TEST documents
     FAILS "FAIL: RELEASING\\.md:[0-9]+: gives -DRELEASE_DIRECTORY, which nothing of the build reads"
     EDIT RELEASING.md "cmake -DRELEASE_DIR=<folder> -P" "cmake -DRELEASE_DIRECTORY=<folder> -P")

@@ -136,6 +136,21 @@ if(NOT CMAKE_CROSSCOMPILING)
         set_tests_properties(harness-${name}-ctest PROPERTIES FIXTURES_REQUIRED ${name})
     endforeach()
 
+    # The readers' Python: one that cannot import their modules, here a
+    # shell named as Python3_EXECUTABLE, gives way to Debian's own, which can.
+    execute_process(COMMAND /usr/bin/python3 -c "import elftools" RESULT_VARIABLE result
+        OUTPUT_QUIET ERROR_QUIET)
+    if(result EQUAL 0)
+        bitwise_check(harness-python-fallback STATUS 0
+            LINES "-- bitwise tests: reading with /usr/bin/python3, which imports elftools"
+            LABELS harness
+            COMMAND ${configure} -B ${harness}/python-fallback -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+                -DBITWISE_STRICT=OFF -DPython3_EXECUTABLE=${SH})
+    else()
+        message(STATUS "bitwise tests: /usr/bin/python3 cannot import elftools (python3-pyelftools),"
+            " so harness-python-fallback has nothing to fall back to, and is not registered")
+    endif()
+
     # The order in which tests/CMakeLists.txt registers the concerns is no
     # one's business: reversed, it registers the same tests, with every
     # concern's own tests on (but lint's, whose tools are optional here).

@@ -106,6 +106,61 @@ bitwise_check(documents STATUS 0
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
         "-DRENDERERS=${renderers_known}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/documents.cmake)
 
+# What ships, read whole: the program as the install strips it, below
+# shipped/ as DESTDIR with the prefix /usr (the fixture shipped), read by python/account.py and compared with
+# its expectation in accounts/, named for what it is built for. A program
+# that links shared, or for a processor that no release ships for, has none.
+set(shipped ${CMAKE_CURRENT_BINARY_DIR}/shipped)
+bitwise_check(shipped-install STATUS 0 LABELS package
+    COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
+        ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
+        ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
+set_tests_properties(shipped-install PROPERTIES FIXTURES_SETUP shipped)
+if(WIN32)
+    set(account exe-account)
+    set(format pe)
+    set(expected ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise.exe.txt)
+    set(program ${shipped}/usr/bitwise.exe)
+    set(reads --shipped ${program} --linked $<TARGET_FILE:${BITWISE_PROGRAM}>)
+    set(modules pefile=python3-pefile)
+else()
+    set(account program-account)
+    set(format elf)
+    set(expected ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}.txt)
+    cmake_path(ABSOLUTE_PATH BINDIR BASE_DIRECTORY /usr OUTPUT_VARIABLE program)
+    set(program ${shipped}${program}/bitwise)
+    set(reads --shipped ${program})
+    set(modules elftools=python3-pyelftools)
+endif()
+bitwise_python(python ${modules})
+set(account_command ${CMAKE_CURRENT_SOURCE_DIR}/python/account.py ${format} ${reads}
+    --expected ${expected} --fact VERSION=${PROJECT_VERSION})
+if(NOT WIN32 AND NOT BITWISE_LINKS_STATIC)
+    message(STATUS "bitwise tests: the program links shared, not as it ships, so it has no account")
+elseif(NOT python)
+    list(JOIN python_MISSING ", " packages)
+    add_missing_tool_test("no Python 3 with ${packages} to read the program with"
+        "the test ${account}" LABELS package TESTS ${account})
+else()
+    # The expectation written anew from what this build made, for a reviewer
+    # to read in the diff: cmake --build <build> --target bless. No test runs it.
+    add_custom_target(bless
+        COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
+            ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
+            ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr
+        COMMAND ${python} ${account_command} --bless
+        DEPENDS ${BITWISE_PROGRAM} VERBATIM)
+    if(EXISTS ${expected})
+        bitwise_check(${account} STATUS 0 LINES "ok: ${program} as ${expected} has it"
+            LABELS package
+            COMMAND ${python} ${account_command})
+        set_tests_properties(${account} PROPERTIES FIXTURES_REQUIRED shipped)
+    else()
+        message(STATUS "bitwise tests: no program for ${CMAKE_SYSTEM_NAME} on ${CMAKE_SYSTEM_PROCESSOR}"
+            " ships, so none is compared with an account (${expected}: the target bless writes it)")
+    endif()
+endif()
+
 if(WIN32)
     # What Windows reads of the .exe's resources, through its own API.
     add_executable(exe-resources exe-resources.cpp)
@@ -113,11 +168,10 @@ if(WIN32)
     target_link_options(exe-resources PRIVATE -municode -static)
     target_link_libraries(exe-resources PRIVATE version)
     bitwise_check(exe-facts STATUS 0 ${BITWISE_WINE}
-        MATCHES "bitwise\\.exe: PE32, console, stripped, no time in its header as linked or stripped"
+        LINES "-- ${program}: version ${PROJECT_VERSION}.0 and a manifest, as Windows reads them"
         LABELS package windows
-        COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
-            -DPROBE=$<TARGET_FILE:exe-resources> -DBUILD=${PROJECT_BINARY_DIR}
-            -DEXE=$<TARGET_FILE:${BITWISE_PROGRAM}> -DSHIPPED=${CMAKE_CURRENT_BINARY_DIR}/shipped
+        COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+            -DPROBE=$<TARGET_FILE:exe-resources> -DEXE=${program}
             -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/exe-facts.cmake)
-    set_tests_properties(exe-facts PROPERTIES FIXTURES_REQUIRED wine)
+    set_tests_properties(exe-facts PROPERTIES FIXTURES_REQUIRED "wine;shipped")
 endif()
