@@ -9,13 +9,16 @@ reviewer approved (tests/accounts/), or, with --bless, written there.
                --expected <file> [--fact NAME=VALUE]... [--bless]
     account.py elf --shipped <stripped program> --expected <file>
                [--fact NAME=VALUE]... [--bless]
+    account.py man --shipped <man page> --mandoc <mandoc> --expected <file>
+               [--lines <expected.txt>] [--title <title.txt>] [--bless]
 
 What is the toolchain's and not the project's is left out (the sizes and
 places of sections, the linker's version, the count of symbols) or written
 as a placeholder (@ADDRESS@, @BUILD_ID@), so that a toolchain update needs
 no new expectation, but any change of the project's own does. The
-program's own facts (--fact VERSION=1.0.0) are placeholders in the
-expectation, @VERSION@, filled from where each is written. Exits with 0
+program's own facts are placeholders in the expectation, filled from
+where each is written: @VERSION@ (--fact VERSION=1.0.0), @TITLE@ (the
+window's title, from --title) and @LINE_<n>@ (the lines, from --lines). Exits with 0
 where the account is the expectation, 1 where it is not (naming the file,
 with the difference as diff -u shows it), 2 for a wrong command line.
 """
@@ -263,6 +266,24 @@ def elf_account(shipped):
             section("stripped", [symbols])
 
 
+# ------------------------------------------------------------------ man
+
+def man_account(page, mandoc):
+    """The man page as mandoc renders it for a terminal, each character
+    struck over for bold or underlined (X, backspace, X) read as itself."""
+    import subprocess
+
+    rendered = subprocess.run([mandoc, "-T", "ascii", page], check=True, stdout=subprocess.PIPE,
+                              env={"PATH": "/usr/bin:/bin", "LC_ALL": "C"}).stdout.decode("ascii")
+    plain = []
+    for character in rendered:
+        if character == "\b":
+            plain.pop()
+        else:
+            plain.append(character)
+    return "".join(plain).split("\n")
+
+
 # ------------------------------------------------------------------ both
 
 def section(title, lines):
@@ -271,9 +292,12 @@ def section(title, lines):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("format", choices=("pe", "elf"))
+    parser.add_argument("format", choices=("pe", "elf", "man"))
     parser.add_argument("--shipped", required=True)
     parser.add_argument("--linked")
+    parser.add_argument("--mandoc")
+    parser.add_argument("--lines")
+    parser.add_argument("--title")
     parser.add_argument("--expected", required=True)
     parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--bless", action="store_true")
@@ -284,12 +308,25 @@ def main():
         if not equals or not name or not value:
             parser.error(f"--fact {fact}: not NAME=VALUE")
         facts.append((f"@{name}@", value))
+    if options.title:
+        with open(options.title, encoding="utf-8") as stream:
+            facts.append(("@TITLE@", stream.read().rstrip("\n")))
+    if options.lines:
+        with open(options.lines, encoding="utf-8") as stream:
+            for number, line in enumerate(stream.read().splitlines(), 1):
+                facts.append((f"@LINE_{number}@", line))
+    # A longer fact first, which a shorter one may be part of.
+    facts.sort(key=lambda fact: -len(fact[1]))
     if options.format == "pe":
         if not options.linked:
             parser.error("pe needs --linked")
         lines = pe_account(options.shipped, options.linked)
-    else:
+    elif options.format == "elf":
         lines = elf_account(options.shipped)
+    else:
+        if not options.mandoc:
+            parser.error("man needs --mandoc")
+        lines = man_account(options.shipped, options.mandoc)
     account = "\n".join(lines).rstrip("\n") + "\n"
 
     if options.bless:

@@ -116,6 +116,11 @@ bitwise_check(shipped-install STATUS 0 LABELS package
         ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
         ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 set_tests_properties(shipped-install PROPERTIES FIXTURES_SETUP shipped)
+# The expectations written anew from what this build made, for a reviewer
+# to read in the diff: cmake --build <build> --target bless. No test runs it.
+set(bless COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
+    ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
+    ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 if(WIN32)
     set(account exe-account)
     set(format pe)
@@ -142,14 +147,7 @@ elseif(NOT python)
     add_missing_tool_test("no Python 3 with ${packages} to read the program with"
         "the test ${account}" LABELS package TESTS ${account})
 else()
-    # The expectation written anew from what this build made, for a reviewer
-    # to read in the diff: cmake --build <build> --target bless. No test runs it.
-    add_custom_target(bless
-        COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
-            ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
-            ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr
-        COMMAND ${python} ${account_command} --bless
-        DEPENDS ${BITWISE_PROGRAM} VERBATIM)
+    list(APPEND bless COMMAND ${python} ${account_command} --bless)
     if(EXISTS ${expected})
         bitwise_check(${account} STATUS 0 LINES "ok: ${program} as ${expected} has it"
             LABELS package
@@ -160,6 +158,28 @@ else()
             " ships, so none is compared with an account (${expected}: the target bless writes it)")
     endif()
 endif()
+
+# The man page as it ships, as mandoc renders it for a terminal.
+if(NOT WIN32)
+    bitwise_python(man_python)
+    cmake_path(ABSOLUTE_PATH MANDIR BASE_DIRECTORY /usr OUTPUT_VARIABLE page)
+    set(page ${shipped}${page}/man1/bitwise.1)
+    set(expected ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise.1.txt)
+    set(man_command ${CMAKE_CURRENT_SOURCE_DIR}/python/account.py man --shipped ${page}
+        --mandoc ${MANDOC} --expected ${expected} --lines ${BITWISE_EXPECTED}
+        --title ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)
+    if(NOT man_python OR NOT MANDOC)
+        add_missing_tool_test("no Python 3 and mandoc to render the man page with"
+            "the test man-page-account" LABELS package TESTS man-page-account)
+    else()
+        bitwise_check(man-page-account STATUS 0 LINES "ok: ${page} as ${expected} has it"
+            LABELS package
+            COMMAND ${man_python} ${man_command})
+        set_tests_properties(man-page-account PROPERTIES FIXTURES_REQUIRED shipped)
+        list(APPEND bless COMMAND ${man_python} ${man_command} --bless)
+    endif()
+endif()
+add_custom_target(bless ${bless} DEPENDS ${BITWISE_PROGRAM} VERBATIM)
 
 if(WIN32)
     # What Windows reads of the .exe's resources, through its own API.

@@ -84,11 +84,12 @@ list(JOIN wanted ", " wanted)
 message(STATUS "installed below ${DESTDIR}: ${wanted}")
 
 if(UNINSTALL)
-    # The README's block after "To uninstall", fenced as plain text.
+    # The README's block after "To uninstall", which goes on from its Install
+    # block (fenced as ```sh continues).
     file(READ ${UNINSTALL} readme)
     string(FIND "${readme}" "To uninstall" at)
     string(SUBSTRING "${readme}" ${at} -1 readme)
-    if(at EQUAL -1 OR NOT readme MATCHES "\n```\n(([^`][^\n]*\n)+)```\n")
+    if(at EQUAL -1 OR NOT readme MATCHES "\n```sh continues\n(([^`][^\n]*\n)+)```\n")
         message(FATAL_ERROR "${UNINSTALL} has no block of lines after \"To uninstall\"")
     endif()
     set(lines "${CMAKE_MATCH_1}")
