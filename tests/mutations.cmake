@@ -377,9 +377,12 @@ mutation(releasing-list-drifts TREE release TEST release-files
     EDIT RELEASING.md "- `bitwise-<version>-win32.zip`:" "- `bitwise-<version>-windows.zip`:")
 mutation(release-file-unlisted TREE release TEST release-files COMMIT
     FAILS "SHA256SUMS has no line \"[0-9a-f]+ [^ ]+-glibc-source\\.tar\": the sum of"
-        "BUILDINFO's Checksums-Sha256 has no line \" [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar\""
+        "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar "
     EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
         [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])
+mutation(buildinfo-line-lost TREE release TEST release-files COMMIT
+    FAILS "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - gzip: gzip [0-9]"
+    EDIT cmake/release.cmake "bitwise_record(gzip PROGRAMS \${BITWISE_GZIP})\n" "")
 mutation(zip-without-program TREE release TEST release-zip-readme
     FAILS "did not show the lines of .*/tests/expected\\.txt after the folder's prompt"
     SAVE build/release-checks/tests/release

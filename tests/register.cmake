@@ -270,6 +270,12 @@ if(WIN32)
 endif()
 endblock()
 
+# bless: the expectations that the tests compare what ships with
+# (tests/accounts/), written anew from what this build made, for a reviewer
+# to read in the diff: cmake --build <build> --target bless. Each concern
+# that has expectations adds its own target to it. No test runs it.
+add_custom_target(bless)
+
 # bitwise_python(<variable> <module>=<Debian package>...): the Python 3
 # that imports each module, for the tests' readers in python/: the one that
 # find_package(Python3) finds (-DPython3_EXECUTABLE=<path> names another),

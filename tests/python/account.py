@@ -24,9 +24,11 @@ with the difference as diff -u shows it), 2 for a wrong command line.
 """
 
 import argparse
-import difflib
 import sys
 import xml.etree.ElementTree as ElementTree
+
+sys.dont_write_bytecode = True  # no test writes into the source tree
+import expectation  # noqa: E402
 
 # A toolchain's value, which no expectation holds.
 ADDRESS = "@ADDRESS@"
@@ -302,21 +304,10 @@ def main():
     parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--bless", action="store_true")
     options = parser.parse_args()
-    facts = []
-    for fact in options.fact:
-        name, equals, value = fact.partition("=")
-        if not equals or not name or not value:
-            parser.error(f"--fact {fact}: not NAME=VALUE")
-        facts.append((f"@{name}@", value))
-    if options.title:
-        with open(options.title, encoding="utf-8") as stream:
-            facts.append(("@TITLE@", stream.read().rstrip("\n")))
-    if options.lines:
-        with open(options.lines, encoding="utf-8") as stream:
-            for number, line in enumerate(stream.read().splitlines(), 1):
-                facts.append((f"@LINE_{number}@", line))
-    # A longer fact first, which a shorter one may be part of.
-    facts.sort(key=lambda fact: -len(fact[1]))
+    try:
+        facts = expectation.read_facts(options.fact, options.title, options.lines)
+    except ValueError as error:
+        parser.error(f"--fact {error}")
     if options.format == "pe":
         if not options.linked:
             parser.error("pe needs --linked")
@@ -328,27 +319,10 @@ def main():
             parser.error("man needs --mandoc")
         lines = man_account(options.shipped, options.mandoc)
     account = "\n".join(lines).rstrip("\n") + "\n"
-
     if options.bless:
-        for placeholder, value in facts:
-            account = account.replace(value, placeholder)
-        with open(options.expected, "w", encoding="utf-8", newline="\n") as stream:
-            stream.write(account)
-        print(f"blessed: {options.expected}, from {options.shipped}")
-        return 0
-
-    with open(options.expected, encoding="utf-8", newline="") as stream:
-        expected = stream.read()
-    for placeholder, value in facts:
-        expected = expected.replace(placeholder, value)
-    if account == expected:
-        print(f"ok: {options.shipped} as {options.expected} has it")
-        return 0
-    print(f"FAIL: {options.shipped} is not as {options.expected} has it:")
-    sys.stdout.writelines(difflib.unified_diff(
-        expected.splitlines(keepends=True), account.splitlines(keepends=True),
-        fromfile=options.expected, tofile=f"{options.shipped}, as read now"))
-    return 1
+        return expectation.bless(expectation.unfill(account, facts), options.expected, options.shipped)
+    return expectation.compare(account, expectation.fill(expectation.read_expected(options.expected), facts),
+                               options.expected, options.shipped)
 
 
 if __name__ == "__main__":

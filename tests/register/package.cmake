@@ -117,7 +117,7 @@ bitwise_check(shipped-install STATUS 0 LABELS package
         ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 set_tests_properties(shipped-install PROPERTIES FIXTURES_SETUP shipped)
 # The expectations written anew from what this build made, for a reviewer
-# to read in the diff: cmake --build <build> --target bless. No test runs it.
+# to read in the diff (the target bless runs it).
 set(bless COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
     ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
     ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
@@ -179,7 +179,8 @@ if(NOT WIN32)
         list(APPEND bless COMMAND ${man_python} ${man_command} --bless)
     endif()
 endif()
-add_custom_target(bless ${bless} DEPENDS ${BITWISE_PROGRAM} VERBATIM)
+add_custom_target(bless-package ${bless} DEPENDS ${BITWISE_PROGRAM} VERBATIM)
+add_dependencies(bless bless-package)
 
 if(WIN32)
     # What Windows reads of the .exe's resources, through its own API.

@@ -51,6 +51,7 @@ find_tool(BASH bash)
 find_tool(DPKG_QUERY dpkg-query)
 find_tool(FAKETIME faketime)
 find_tool(SHA256SUM sha256sum)
+bitwise_python(PYTHON)
 include(${PROJECT_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
 
 # The release, into a folder of this build's, with HOME and TMPDIR of its own,
@@ -67,7 +68,7 @@ set(files ${CMAKE_COMMAND} -DRELEASE=${release} -DSOURCE=${PROJECT_SOURCE_DIR}
     -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/expected.txt -DSH=${SH} -DBASH=${BASH}
     -DUNZIP=${UNZIP} -DTAR=${BITWISE_TAR} -DDPKG_QUERY=${DPKG_QUERY} -DFAKETIME=${FAKETIME}
     -DSHA256SUM=${SHA256SUM} -DREADELF=${CMAKE_READELF} -DOBJDUMP=${CMAKE_OBJDUMP}
-    -DWINE=${WINE})
+    -DWINE=${WINE} -DPYTHON=${PYTHON})
 # release_check(<check> <what it says when it passes> [WINE] [TOOLS <variable>...])
 function(release_check check passes)
     cmake_parse_arguments(PARSE_ARGV 2 check "WINE" "" "TOOLS")
@@ -106,8 +107,16 @@ if(WINE AND WINESERVER)
         LABELS release-checks)
 endif()
 
-release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS and BUILDINFO with its sum and size"
-    TOOLS DPKG_QUERY)
+release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it"
+    TOOLS DPKG_QUERY PYTHON)
+# BUILDINFO's expectation written anew from the release that release-make
+# made, for a reviewer to read in the diff (the target bless runs it).
+if(PYTHON AND DPKG_QUERY)
+    add_custom_target(bless-release
+        COMMAND ${files} -DCHECK=files -DBLESS=ON -DSCRATCH=${checks}/bless
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake VERBATIM)
+    add_dependencies(bless bless-release)
+endif()
 release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
     TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
 release_check(programs "the programs in the archives are stripped, are those the workflows tested, and write the lines of tests/expected.txt"

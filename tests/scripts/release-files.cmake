@@ -8,12 +8,13 @@
 #         -DVERSION=<version> -DPROCESSOR=<uname -m> -DEXPECTED=<tests/expected.txt>
 #         -DSCRATCH=<folder of its own> [-DSH=... -DBASH=... -DUNZIP=... -DTAR=...
 #         -DDPKG_QUERY=... -DFAKETIME=... -DSHA256SUM=... -DREADELF=... -DOBJDUMP=...
-#         -DWINE=...] -P release-files.cmake
+#         -DWINE=... -DPYTHON=... -DBLESS=ON] -P release-files.cmake
 #
 # files       the release holds the files, no more, which RELEASING.md's
-#             "What it makes" lists; SHA256SUMS and BUILDINFO name each
-#             published file with its sum (and BUILDINFO its size), and
-#             BUILDINFO the commit, the C library and its source's version
+#             "What it makes" lists; SHA256SUMS names each published file
+#             with its sum; BUILDINFO is, whole, what tests/accounts/BUILDINFO.txt
+#             has (tests/python/buildinfo.py); glibc-source is of the
+#             version of the C library linked
 # layout      each archive unpacked as its users unpack it (the zip into a
 #             folder of its name, as Explorer's Extract All does; the tarballs
 #             with tar) holds the entries written out below, and those alone
@@ -358,33 +359,22 @@ if(CHECK STREQUAL "files")
         fail("${RELEASE} holds ${found}, not exactly ${shown}")
     endif()
     set(sums "")
-    set(buildinfo "")
     if(EXISTS ${RELEASE}/SHA256SUMS)
         file(STRINGS ${RELEASE}/SHA256SUMS sums)
     endif()
-    if(EXISTS ${RELEASE}/BUILDINFO)
-        file(READ ${RELEASE}/BUILDINFO buildinfo)
-    endif()
-    string(REGEX MATCH "\nChecksums-Sha256:\n(( [^\n]*\n)*)" section "${buildinfo}")
-    lines_of(described "${CMAKE_MATCH_1}")
     foreach(file IN LISTS published)
         if(NOT EXISTS ${RELEASE}/${file})
             continue()
         endif()
         file(SHA256 ${RELEASE}/${file} hash)
-        file(SIZE ${RELEASE}/${file} size)
         if(NOT "${hash}  ${file}" IN_LIST sums)
             fail("SHA256SUMS has no line \"${hash}  ${file}\": the sum of ${file}")
         endif()
-        if(NOT " ${hash} ${size} ${file}" IN_LIST described)
-            fail("BUILDINFO's Checksums-Sha256 has no line \" ${hash} ${size} ${file}\":"
-                " the sum and size of ${file}")
-        endif()
     endforeach()
-    foreach(line IN LISTS sums described)
+    foreach(line IN LISTS sums)
         string(REGEX REPLACE "^.* " "" file "${line}")
         if(NOT file IN_LIST published)
-            fail("SHA256SUMS or BUILDINFO names ${file}, which is not a published file: ${line}")
+            fail("SHA256SUMS names ${file}, which is not a published file: ${line}")
         endif()
     endforeach()
     # RELEASING.md's list of what the release makes: each file by its name,
@@ -406,26 +396,32 @@ if(CHECK STREQUAL "files")
     if(NOT count EQUAL wanted_count)
         fail("SHA256SUMS has ${count} lines, not one for each of the ${wanted_count} published files")
     endif()
-    # What BUILDINFO says made the bytes: the commit, its time, and the C
-    # libraries linked, whose source ships beside the Linux package and must
-    # be of the version of the one the Linux package links.
+    # The C library's source, which ships beside the Linux package, must be
+    # of the version of the one the Linux package links.
     linked_libc()
     package_version(glibc_source glibc-source)
-    package_version(mingw mingw-w64-i686-dev)
     if(NOT glibc_source STREQUAL libc_version)
         fail("glibc-source ${glibc_source} is not of the version of ${libc} (${libc_package}"
             " ${libc_version}), which the Linux package links")
     endif()
-    foreach(line IN ITEMS "Source: bitwise" "Version: ${VERSION}" "Commit: ${commit}"
-            "Source-Date-Epoch: ${epoch}" "Build-Architecture: ${PROCESSOR}"
-            " linux-linked: ${libc_package} ${libc_version}" " glibc-source: glibc-source ${glibc_source}"
-            " windows-linked: mingw-w64-i686-dev ${mingw}" "Environment:")
-        string(FIND "\n${buildinfo}" "\n${line}\n" at)
-        if(at EQUAL -1)
-            fail("BUILDINFO has no line \"${line}\"")
-        endif()
-    endforeach()
-    done("the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS and BUILDINFO with its sum and size")
+    # BUILDINFO, whole, as its expectation has it, with the facts of this
+    # release and what the release's builds read and ran (buildinfo.py);
+    # with BLESS, the expectation written anew from it.
+    set(bless "")
+    if(BLESS)
+        set(bless --bless)
+    endif()
+    execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/buildinfo.py --release ${RELEASE}
+            --work ${tree} --dpkg-query ${DPKG_QUERY} --expected ${SOURCE}/tests/accounts/BUILDINFO.txt
+            --fact VERSION=${VERSION} --fact COMMIT=${commit} --fact COMMIT_TIME=${epoch} ${bless}
+        OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
+    if(BLESS)
+        message(STATUS "${compared}")
+        return()
+    elseif(NOT result EQUAL 0)
+        fail("${compared}")
+    endif()
+    done("the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it")
 endif()
 
 # ---------------------------------------------------------------- layout

@@ -1,0 +1,272 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+"""A release's BUILDINFO, compared whole with its expectation
+(tests/accounts/BUILDINFO.txt), or, with --bless, written there:
+
+    buildinfo.py --release <folder> --work <the release's source tree, built>
+                 --dpkg-query <dpkg-query> --expected <file> --fact VERSION=<version>
+                 --fact COMMIT=<commit> --fact COMMIT_TIME=<its time> [--bless]
+
+The expectation keeps BUILDINFO's form and its fixed lines. What is the
+toolchain's or the commit's is a placeholder, filled here from one place:
+
+    @VERSION@, @COMMIT@, @COMMIT_TIME@
+                               the facts given, as the release's check
+                               reads them
+    @SHA256@ @SIZE@ <file>     the sum and size of <file> in the release
+    <what>: <package> @DPKG_VERSION@
+                               the version of <package> (dpkg-query)
+    <what>: @PACKAGES@         the packages that hold what the builds read
+                               and ran, each "<package> <version>", worked
+                               out here from the builds' dependency files,
+                               their link records and their caches
+    @ENVIRONMENT <NAME>...@    each of the variables that is set here, as
+                               <NAME>="<value>": the release runs in the
+                               environment that this does
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no test writes into the source tree
+import expectation  # noqa: E402
+
+
+def run(*command, cwd=None):
+    return subprocess.run(command, check=True, cwd=cwd, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout.decode("utf-8")
+
+
+# ------------------------------------------------------------------ what the builds read and ran
+
+def cache_entry(build, name):
+    """A value of a build's CMakeCache.txt: NAME:TYPE=value."""
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as stream:
+        for line in stream:
+            key, equals, value = line.rstrip("\n").partition("=")
+            if equals and key.split(":", 1)[0] == name:
+                return value
+    raise KeyError(f"{build}: no {name} in its cache")
+
+
+def dependency_files(build):
+    """The files the compiler read for the program, from its dependency
+    files, in make's syntax: a target, a colon and the files, with "\\ " for
+    a space, "\\#" for a #, "$$" for a $, and a backslash ending each line
+    but the last."""
+    folder = os.path.join(build, "CMakeFiles", "bitwise.dir")
+    read = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".d"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as stream:
+            text = stream.read().replace("\\\r\n", " ").replace("\\\n", " ")
+        text = text.split(": ", 1)[1]
+        word, escaped = "", False
+        for character in text + " ":
+            if escaped:
+                word += character if character in " #" else "\\" + character
+                escaped = False
+            elif character == "\\":
+                escaped = True
+            elif character in " \t\r\n":
+                if word:
+                    read.append(word.replace("$$", "$"))
+                word = ""
+            else:
+                word += character
+    return read
+
+
+def linked_files(build):
+    """The files the link took, from its record (cmake/scripts/record-link.cmake):
+    "linked in <folder>", then a line for each file, an archive's member as
+    "(<archive>)<member>" or "<archive>(<member>)", a "trace: " before it
+    for mold; an archive for its members, relative paths from the folder."""
+    with open(os.path.join(build, "bitwise.trace"), encoding="utf-8") as stream:
+        lines = stream.read().splitlines()
+    folder = lines[0][len("linked in "):]
+    taken = []
+    for line in lines[1:]:
+        line = line.removeprefix("trace: ")
+        if not line:
+            continue
+        if line.startswith("(") and ")" in line:
+            line = line[1:line.index(")")]
+        elif line.endswith(")") and "(" in line:
+            line = line[:line.rindex("(")]
+        if ".ltrans" in line and line.endswith(".ltrans.o") or line.endswith(".debug.temp.o"):
+            continue
+        taken.append(os.path.normpath(os.path.join(folder, line)))
+    return taken
+
+
+def compiler_programs(compiler):
+    """The compiler, and the programs it runs: the compiler proper, the
+    assembler and the linker."""
+    programs = [compiler]
+    for program in ("cc1plus", "as", "ld"):
+        named = run(compiler, f"-print-prog-name={program}").strip()
+        path = named if os.path.isabs(named) else (named and shutil.which(named))
+        if path:
+            programs.append(path)
+    return programs
+
+
+def known_paths(path):
+    """The names by which the package database may know a file: its real
+    path, and, where / and /usr are merged, that path without the /usr."""
+    real = os.path.realpath(path)
+    paths = [real]
+    if real.startswith("/usr/") and os.path.realpath(real[len("/usr"):]) == real:
+        paths.append(real[len("/usr"):])
+    return paths
+
+
+def packages(dpkg_query, files, programs):
+    """ "<package> <version>" for each package that holds one of the files,
+    sorted; then, for a file in no package, a program's --version's first
+    line, or "<file>, in no package"."""
+    asked = sorted({path for file in files for path in known_paths(file)})
+    said = subprocess.run([dpkg_query, "-S", *asked], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout.decode("utf-8") if asked else ""
+    owners, held = [], set()
+    for line in said.splitlines():
+        names, colon, path = line.partition(": /")
+        if not colon or line.startswith("diversion by "):
+            continue
+        held.add("/" + path)
+        owners += [name for name in names.split(", ") if name not in owners]
+    found = sorted(set(run(dpkg_query, "-W", "-f=${Package} ${Version}\n", *owners).splitlines())) if owners else []
+    for file in files:
+        if not any(path in held for path in known_paths(file)):
+            if programs:
+                version = subprocess.run([file, "--version"], stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL).stdout.decode("utf-8").split("\n")[0]
+                found.append(version or f"{file}, which names no version")
+            else:
+                found.append(f"{file}, in no package")
+    return found
+
+
+def tool_lists(work, dpkg_query):
+    """For each list of BUILDINFO's Build-Tools, the packages it must name."""
+    lists = {}
+    for system in ("linux", "windows"):
+        build = os.path.join(work, "build", system)
+        # The cross build's compiler and resource compiler are its toolchain
+        # file's, which finds them on PATH, as here.
+        if system == "windows":
+            ran = compiler_programs(shutil.which("i686-w64-mingw32-g++"))
+            ran.append(shutil.which("i686-w64-mingw32-windres"))
+        else:
+            ran = compiler_programs(cache_entry(build, "CMAKE_CXX_COMPILER"))
+        ran.append(cache_entry(build, "CMAKE_STRIP"))
+        outside = os.path.join(os.path.realpath(work), "")
+        lists[f"{system}-compiler"] = packages(dpkg_query, ran, True)
+        for kind, files in (("headers", dependency_files(build)), ("linked", linked_files(build))):
+            files = list(dict.fromkeys(file for file in files if not file.startswith(outside)))
+            lists[f"{system}-{kind}"] = packages(dpkg_query, files, False)
+    return lists
+
+
+# ------------------------------------------------------------------ the expectation, filled
+
+def filled(text, release, dpkg_query, lists):
+    """The expectation with every placeholder but the facts' filled."""
+    lines = []
+    for line in text.split("\n"):
+        what, _, rest = line.strip().partition(": ")
+        if line.startswith(" @SHA256@ @SIZE@ "):
+            name = line[len(" @SHA256@ @SIZE@ "):]
+            path = os.path.join(release, name)
+            if os.path.exists(path):
+                with open(path, "rb") as stream:
+                    digest = hashlib.sha256(stream.read()).hexdigest()
+                line = f" {digest} {os.path.getsize(path)} {name}"
+        elif rest == "@PACKAGES@":
+            lines += [f" {what}: {package}" for package in lists.get(what, [f"@PACKAGES@ of no build: {what}"])]
+            continue
+        elif rest.endswith(" @DPKG_VERSION@"):
+            package = rest[:-len(" @DPKG_VERSION@")]
+            line = f" {what}: {run(dpkg_query, '-W', '-f=${Package} ${Version}', package)}"
+        elif line.startswith("@ENVIRONMENT ") and line.endswith("@"):
+            lines += [f' {name}="{os.environ[name]}"' for name in line[1:-1].split()[1:] if name in os.environ]
+            continue
+        lines.append(line)
+    return "\n".join(lines)
+
+
+def sum_line(line):
+    """Whether a line is " <SHA-256> <size> <file>"."""
+    parts = line.split(" ")
+    return len(parts) == 4 and not parts[0] and len(parts[1]) == 64 and parts[2].isdigit()
+
+
+def unfilled(text, release, dpkg_query, lists, environment_lines):
+    """BUILDINFO with what the expectation fills written as its placeholder,
+    where it is what filling would give: the sums, the lists, the versions,
+    and the environment as the expectation's @ENVIRONMENT ...@ lines give it."""
+    lines = text.split("\n")
+    out = []
+    at = 0
+    while at < len(lines):
+        line = lines[at]
+        what, _, rest = line.strip().partition(": ")
+        placeholder = None
+        if sum_line(line):
+            placeholder = f" @SHA256@ @SIZE@ {line.split(' ')[3]}"
+        elif line.startswith(" ") and what in lists:
+            wanted = [f" {what}: {package}" for package in lists[what]]
+            if wanted == lines[at:at + len(wanted)]:
+                out.append(f" {what}: @PACKAGES@")
+                at += len(wanted)
+                continue
+        elif line.startswith(" ") and rest.count(" ") == 1 and not rest.startswith('"'):
+            placeholder = f" {what}: {rest.split(' ')[0]} @DPKG_VERSION@"
+        if placeholder and filled(placeholder, release, dpkg_query, {}) == line:
+            line = placeholder
+        out.append(line)
+        at += 1
+    text = "\n".join(out)
+    for environment in environment_lines:
+        variables = filled(environment, release, dpkg_query, {})
+        if variables and "\n" + variables + "\n" in text:
+            text = text.replace("\n" + variables + "\n", "\n" + environment + "\n", 1)
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--release", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--dpkg-query", required=True)
+    parser.add_argument("--expected", required=True)
+    parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
+    parser.add_argument("--bless", action="store_true")
+    options = parser.parse_args()
+    facts = expectation.read_facts(options.fact)
+    lists = tool_lists(options.work, options.dpkg_query)
+    path = os.path.join(options.release, "BUILDINFO")
+    with open(path, encoding="utf-8", newline="") as stream:
+        account = stream.read()
+    if options.bless:
+        # The environment's variables as the expectation names them, if it does.
+        kept = []
+        if os.path.exists(options.expected):
+            kept = [line for line in expectation.read_expected(options.expected).split("\n")
+                    if line.startswith("@ENVIRONMENT ")]
+        text = unfilled(account, options.release, options.dpkg_query, lists, kept)
+        return expectation.bless(expectation.unfill(text, facts), options.expected, path)
+    wanted = filled(expectation.fill(expectation.read_expected(options.expected), facts),
+                    options.release, options.dpkg_query, lists)
+    return expectation.compare(account, wanted, options.expected, path)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

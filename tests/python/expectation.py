@@ -1,0 +1,70 @@
+# SPDX-FileCopyrightText: 2026 The bitwise authors
+# SPDX-License-Identifier: MIT
+
+"""What the tests' readers share: the program's facts as placeholders, and
+an account compared whole with the expectation a reviewer approved, or
+written there (bless)."""
+
+import difflib
+import sys
+
+
+def read_facts(pairs, title=None, lines=None):
+    """The facts as (placeholder, value) pairs, a longer value first, which a
+    shorter one may be part of: NAME=VALUE pairs as @NAME@, the window's
+    title from its file as @TITLE@, the lines from theirs as @LINE_<n>@."""
+    facts = []
+    for pair in pairs:
+        name, equals, value = pair.partition("=")
+        if not equals or not name or not value:
+            raise ValueError(f"{pair}: not NAME=VALUE")
+        facts.append((f"@{name}@", value))
+    if title:
+        with open(title, encoding="utf-8") as stream:
+            facts.append(("@TITLE@", stream.read().rstrip("\n")))
+    if lines:
+        with open(lines, encoding="utf-8") as stream:
+            for number, line in enumerate(stream.read().splitlines(), 1):
+                facts.append((f"@LINE_{number}@", line))
+    facts.sort(key=lambda fact: -len(fact[1]))
+    return facts
+
+
+def fill(text, facts):
+    """The expectation's text with each fact's placeholder filled."""
+    for placeholder, value in facts:
+        text = text.replace(placeholder, value)
+    return text
+
+
+def unfill(text, facts):
+    """An account's text with each fact written as its placeholder."""
+    for placeholder, value in facts:
+        text = text.replace(value, placeholder)
+    return text
+
+
+def read_expected(path):
+    with open(path, encoding="utf-8", newline="") as stream:
+        return stream.read()
+
+
+def bless(account, path, shown):
+    """Writes the account as the expectation, for a reviewer to read in the diff."""
+    with open(path, "w", encoding="utf-8", newline="\n") as stream:
+        stream.write(account)
+    print(f"blessed: {path}, from {shown}")
+    return 0
+
+
+def compare(account, expected, path, shown):
+    """0 where the account is the expected text; else 1, naming both, with the
+    difference as diff -u shows it."""
+    if account == expected:
+        print(f"ok: {shown} as {path} has it")
+        return 0
+    print(f"FAIL: {shown} is not as {path} has it:")
+    sys.stdout.writelines(difflib.unified_diff(
+        expected.splitlines(keepends=True), account.splitlines(keepends=True),
+        fromfile=path, tofile=f"{shown}, as read now"))
+    return 1
