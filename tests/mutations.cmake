@@ -367,8 +367,18 @@ mutation_tree(release PRESET release-checks SETUP release-make
     KEEP build/release-checks/tests/release build/release-checks/tests/release-work
     SOURCE_COPY build/release-checks/tests/release-work/bitwise-*)
 mutation(zip-top-folder TREE release TEST release-layout COMMIT
-    FAILS "win32\\.zip does not hold its layout: entries that its layout does not have: "
+    FAILS "FAIL: .*-win32\\.zip is not as .*/tests/accounts/bitwise-win32\\.zip\\.txt has it:" " \\+drwx"
     EDIT CMakeLists.txt "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)" "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)")
+# An archive's entries with the names of the maker's user and group, and
+# a zip with the extra fields of the maker's file system.
+mutation(tar-owner-named TREE release TEST release-layout COMMIT
+    FAILS "FAIL: .*-linux-x86_64\\.tar\\.gz is not as .*/tests/accounts/bitwise-linux-x86_64\\.tar\\.gz\\.txt has it:"
+        " \\+-rwxr-xr-x 0/0 root/root [0-9-]+ [0-9:]+ bitwise-@VERSION@-linux-x86_64/bin/bitwise "
+    EDIT cmake/modules/reproducible-tar.cmake
+        "--owner=0 --group=0\n            --numeric-owner --mtime=@\${time}" "--owner=0 --group=0\n            --mtime=@\${time}")
+mutation(zip-extra-fields TREE release TEST release-layout COMMIT
+    FAILS "FAIL: .*-win32\\.zip is not as .*/tests/accounts/bitwise-win32\\.zip\\.txt has it:" " \\+-rwxr-xr-x dos 0x00 [0-9-]+ [0-9:]+ deflated by Unix 3\\.0 needs 2\\.0 flags 0x0 internal 0x0 extra [0-9a-f]+ comment none bitwise\\.exe "
+    EDIT cmake/cpack/reproducible-packages.cmake "\${CPACK_BITWISE_ZIP} -X -D -q" "\${CPACK_BITWISE_ZIP} -D -q")
 mutation(package-unstripped TREE release TEST release-programs COMMIT
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
     EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")

@@ -21,9 +21,9 @@ toolchain's or the commit's is a placeholder, filled here from one place:
                                and ran, each "<package> <version>", worked
                                out here from the builds' dependency files,
                                their link records and their caches
-    @ENVIRONMENT <NAME>...@    each of the variables that is set here, as
-                               <NAME>="<value>": the release runs in the
-                               environment that this does
+    @ENVIRONMENT <NAME>...@    the lines of those variables that BUILDINFO
+                               gives, <NAME>="<value>", in that order: the
+                               values are the maker's
 """
 
 import argparse
@@ -177,7 +177,18 @@ def tool_lists(work, dpkg_query):
 
 # ------------------------------------------------------------------ the expectation, filled
 
-def filled(text, release, dpkg_query, lists):
+def environment_lines(names, account):
+    """The lines of the account's Environment that name one of the variables,
+    in the order of the names: the maker's values, which no test knows."""
+    given = {}
+    for line in account.split("\nEnvironment:\n", 1)[-1].split("\n"):
+        name, equals, value = line.strip().partition("=")
+        if line.startswith(" ") and equals and value.startswith('"'):
+            given.setdefault(name, line)
+    return [given[name] for name in names if name in given]
+
+
+def filled(text, release, dpkg_query, lists, account=""):
     """The expectation with every placeholder but the facts' filled."""
     lines = []
     for line in text.split("\n"):
@@ -196,7 +207,7 @@ def filled(text, release, dpkg_query, lists):
             package = rest[:-len(" @DPKG_VERSION@")]
             line = f" {what}: {run(dpkg_query, '-W', '-f=${Package} ${Version}', package)}"
         elif line.startswith("@ENVIRONMENT ") and line.endswith("@"):
-            lines += [f' {name}="{os.environ[name]}"' for name in line[1:-1].split()[1:] if name in os.environ]
+            lines += environment_lines(line[1:-1].split()[1:], account)
             continue
         lines.append(line)
     return "\n".join(lines)
@@ -208,7 +219,7 @@ def sum_line(line):
     return len(parts) == 4 and not parts[0] and len(parts[1]) == 64 and parts[2].isdigit()
 
 
-def unfilled(text, release, dpkg_query, lists, environment_lines):
+def unfilled(text, release, dpkg_query, lists, environment_kept):
     """BUILDINFO with what the expectation fills written as its placeholder,
     where it is what filling would give: the sums, the lists, the versions,
     and the environment as the expectation's @ENVIRONMENT ...@ lines give it."""
@@ -234,8 +245,8 @@ def unfilled(text, release, dpkg_query, lists, environment_lines):
         out.append(line)
         at += 1
     text = "\n".join(out)
-    for environment in environment_lines:
-        variables = filled(environment, release, dpkg_query, {})
+    for environment in environment_kept:
+        variables = filled(environment, release, dpkg_query, {}, text)
         if variables and "\n" + variables + "\n" in text:
             text = text.replace("\n" + variables + "\n", "\n" + environment + "\n", 1)
     return text
@@ -264,7 +275,7 @@ def main():
         text = unfilled(account, options.release, options.dpkg_query, lists, kept)
         return expectation.bless(expectation.unfill(text, facts), options.expected, path)
     wanted = filled(expectation.fill(expectation.read_expected(options.expected), facts),
-                    options.release, options.dpkg_query, lists)
+                    options.release, options.dpkg_query, lists, account)
     return expectation.compare(account, wanted, options.expected, path)
 
 

@@ -109,16 +109,19 @@ endif()
 
 release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it"
     TOOLS DPKG_QUERY PYTHON)
-# BUILDINFO's expectation written anew from the release that release-make
-# made, for a reviewer to read in the diff (the target bless runs it).
-if(PYTHON AND DPKG_QUERY)
+# The expectations of BUILDINFO and the archives written anew from the
+# release that release-make made, for a reviewer to read in the diff (the
+# target bless runs it).
+if(PYTHON AND DPKG_QUERY AND UNZIP AND BITWISE_TAR)
     add_custom_target(bless-release
         COMMAND ${files} -DCHECK=files -DBLESS=ON -DSCRATCH=${checks}/bless
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake
+        COMMAND ${files} -DCHECK=layout -DBLESS=ON -DSCRATCH=${checks}/bless
             -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake VERBATIM)
     add_dependencies(bless bless-release)
 endif()
 release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
-    TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
+    TOOLS UNZIP BITWISE_TAR DPKG_QUERY PYTHON)
 release_check(programs "the programs in the archives are stripped, are those the workflows tested, and write the lines of tests/expected.txt"
     WINE TOOLS UNZIP BITWISE_TAR WINE WINESERVER)
 release_check(zip-readme "the zip's README.txt, followed in the folder Extract All makes: the program writes the lines of tests/expected.txt"

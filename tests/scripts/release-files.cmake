@@ -17,7 +17,10 @@
 #             version of the C library linked
 # layout      each archive unpacked as its users unpack it (the zip into a
 #             folder of its name, as Explorer's Extract All does; the tarballs
-#             with tar) holds the entries written out below, and those alone
+#             with tar): the zip and the Linux package each read whole
+#             (tests/python/archive.py) as tests/accounts/ has it, and
+#             unpacked as read; the source and the C library's source hold
+#             the entries their trees give, and those alone
 # programs    the programs in the archives are stripped, are the workflows'
 #             tested programs as the install strips them, and write the
 #             lines of tests/expected.txt byte for byte (the .exe under wine,
@@ -81,11 +84,13 @@ else()
 endif()
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
-# zip keeps times to two seconds, rounding an odd one up.
-math(EXPR even "${epoch} + ${epoch} % 2")
-set(ENV{SOURCE_DATE_EPOCH} ${even})
-string(TIMESTAMP zip_date "%Y%m%d.%H%M%S" UTC)
 unset(ENV{SOURCE_DATE_EPOCH})
+
+# With BLESS, the checks that compare with an expectation write it anew instead.
+set(bless "")
+if(BLESS)
+    set(bless --bless)
+endif()
 
 set(failures "")
 function(fail)
@@ -405,12 +410,7 @@ if(CHECK STREQUAL "files")
             " ${libc_version}), which the Linux package links")
     endif()
     # BUILDINFO, whole, as its expectation has it, with the facts of this
-    # release and what the release's builds read and ran (buildinfo.py);
-    # with BLESS, the expectation written anew from it.
-    set(bless "")
-    if(BLESS)
-        set(bless --bless)
-    endif()
+    # release and what the release's builds read and ran (buildinfo.py).
     execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/buildinfo.py --release ${RELEASE}
             --work ${tree} --dpkg-query ${DPKG_QUERY} --expected ${SOURCE}/tests/accounts/BUILDINFO.txt
             --fact VERSION=${VERSION} --fact COMMIT=${commit} --fact COMMIT_TIME=${epoch} ${bless}
@@ -426,67 +426,29 @@ endif()
 
 # ---------------------------------------------------------------- layout
 if(CHECK STREQUAL "layout")
-    # The zip, as Extract All unpacks it, and as zipinfo lists it: no
-    # folder, and its entries dated by the commit, in sorted order.
+    # The zip, as Extract All unpacks it, and the Linux package, as tar
+    # does: each read whole by archive.py and compared with its expectation
+    # in tests/accounts/, and the folder it unpacks into with that reading.
     extract_all(${here})
-    set(wanted "-rw-r--r-- LICENSE" "-rw-r--r-- README.txt" "-rw-r--r-- THIRD-PARTY-NOTICES.txt"
-        "-rwxr-xr-x bitwise.exe")
-    list(TRANSFORM wanted REPLACE " " " ${zip_date} ")
-    run(listed ${UNZIP} -Z -T ${RELEASE}/${zip})
-    lines_of(listed "${listed}")
-    list(FILTER listed INCLUDE REGEX "^[-dl][-rwxsStT]+ ")
-    list(TRANSFORM listed REPLACE "^([^ ]+) +[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +([0-9.]+) " "\\1 \\2 ")
-    compare_layout("${zip}" "${wanted}" "${listed}")
-    files_below(unzipped ${here}/${zip_folder})
-    set(names "${wanted}")
-    list(TRANSFORM names REPLACE "^[^ ]+ [^ ]+ " "")
-    list(SORT names)
-    if(NOT unzipped STREQUAL names)
-        list(JOIN unzipped ", " unzipped)
-        fail("${zip}, extracted, makes ${zip_folder}/ with ${unzipped}")
-    endif()
-    # Its texts, with Windows' line ends.
-    file(READ ${SOURCE}/LICENSE licence)
-    file(READ ${SOURCE}/windows/README.txt readme)
-    string(REPLACE "@PROJECT_VERSION@" "${VERSION}" readme "${readme}")
-    foreach(text IN ITEMS LICENSE:licence README.txt:readme)
-        string(REGEX REPLACE ":.*" "" file ${text})
-        string(REGEX REPLACE ".*:" "" text ${text})
-        crlf(wanted_text "${${text}}")
-        if(EXISTS ${here}/${zip_folder}/${file})
-            same_bytes(same ${here}/${zip_folder}/${file} "${wanted_text}")
-            if(NOT same)
-                fail("${zip}: ${file} is not the source's, with CR LF line ends")
-            endif()
-        endif()
-    endforeach()
-
-    # The Linux package: one folder, laid out as installed.
     untar(${RELEASE}/${linux}.tar.gz ${here}/linux)
-    set(wanted
-        "drwxr-xr-x 0/0 ${date} ${linux}/"
-        "drwxr-xr-x 0/0 ${date} ${linux}/bin/"
-        "-rwxr-xr-x 0/0 ${date} ${linux}/bin/bitwise"
-        "drwxr-xr-x 0/0 ${date} ${linux}/share/"
-        "drwxr-xr-x 0/0 ${date} ${linux}/share/doc/"
-        "drwxr-xr-x 0/0 ${date} ${linux}/share/doc/bitwise/"
-        "-rw-r--r-- 0/0 ${date} ${linux}/share/doc/bitwise/LICENSE"
-        "-rw-r--r-- 0/0 ${date} ${linux}/share/doc/bitwise/README.md"
-        "-rw-r--r-- 0/0 ${date} ${linux}/share/doc/bitwise/THIRD-PARTY-NOTICES"
-        "drwxr-xr-x 0/0 ${date} ${linux}/share/man/"
-        "drwxr-xr-x 0/0 ${date} ${linux}/share/man/man1/"
-        "-rw-r--r-- 0/0 ${date} ${linux}/share/man/man1/bitwise.1")
-    tar_entries(listed ${RELEASE}/${linux}.tar.gz)
-    compare_layout("${linux}.tar.gz" "${wanted}" "${listed}")
-    foreach(file IN ITEMS share/doc/bitwise/LICENSE:LICENSE share/doc/bitwise/README.md:README.md
-            share/man/man1/bitwise.1:bitwise.1)
-        string(REGEX REPLACE ":.*" "" shipped ${file})
-        string(REGEX REPLACE ".*:" "" file ${file})
-        run(same ${CMAKE_COMMAND} -E compare_files ${here}/linux/${linux}/${shipped} ${SOURCE}/${file})
-        if(NOT same_RESULT EQUAL 0)
-            fail("${linux}.tar.gz: ${linux}/${shipped} is not the source's ${file}")
+    foreach(archive IN ITEMS ${zip}:${here}/${zip_folder} ${linux}.tar.gz:${here}/linux)
+        string(REGEX REPLACE ":.*" "" file "${archive}")
+        string(REGEX REPLACE "^[^:]*:" "" unpacked "${archive}")
+        string(REPLACE "-${VERSION}-" "-" account "${file}")
+        execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/archive.py
+                --archive ${RELEASE}/${file} --expected ${SOURCE}/tests/accounts/${account}.txt
+                --source ${SOURCE} --unpacked ${unpacked} --fact VERSION=${VERSION}
+                --fact COMMIT_TIME=${epoch} ${bless}
+            OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
+        if(BLESS)
+            message(STATUS "${compared}")
+        elseif(NOT result EQUAL 0)
+            fail("${compared}")
         endif()
     endforeach()
+    if(BLESS)
+        return()
+    endif()
 
     # The source: the commit's tracked files, with the modes git gives them.
     untar(${RELEASE}/${source_tarball} ${here}/source)
