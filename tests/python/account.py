@@ -23,7 +23,6 @@ where the account is the expectation, 1 where it is not (naming the file,
 with the difference as diff -u shows it), 2 for a wrong command line.
 """
 
-import argparse
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -293,16 +292,13 @@ def section(title, lines):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = expectation.command_line(__doc__)
     parser.add_argument("format", choices=("pe", "elf", "man"))
     parser.add_argument("--shipped", required=True)
     parser.add_argument("--linked")
     parser.add_argument("--mandoc")
     parser.add_argument("--lines")
     parser.add_argument("--title")
-    parser.add_argument("--expected", required=True)
-    parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
-    parser.add_argument("--bless", action="store_true")
     options = parser.parse_args()
     try:
         facts = expectation.read_facts(options.fact, options.title, options.lines)

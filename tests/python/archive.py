@@ -23,7 +23,6 @@ rounded up, @ZIP_DATE@. Exits with 0 where all is as expected, 1 where not,
 naming the file, with the difference as diff -u shows it.
 """
 
-import argparse
 import datetime
 import os
 import stat
@@ -145,13 +144,10 @@ def unpacked_differences(contents, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = expectation.command_line(__doc__)
     parser.add_argument("--archive", required=True)
-    parser.add_argument("--expected", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--unpacked")
-    parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
-    parser.add_argument("--bless", action="store_true")
     options = parser.parse_args()
     facts = dict(fact.split("=", 1) for fact in options.fact)
     if "VERSION" not in facts or "COMMIT_TIME" not in facts:

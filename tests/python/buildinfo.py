@@ -26,7 +26,6 @@ toolchain's or the commit's is a placeholder, filled here from one place:
                                values are the maker's
 """
 
-import argparse
 import hashlib
 import os
 import shutil
@@ -253,13 +252,10 @@ def unfilled(text, release, dpkg_query, lists, environment_kept):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = expectation.command_line(__doc__)
     parser.add_argument("--release", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--dpkg-query", required=True)
-    parser.add_argument("--expected", required=True)
-    parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
-    parser.add_argument("--bless", action="store_true")
     options = parser.parse_args()
     facts = expectation.read_facts(options.fact)
     lists = tool_lists(options.work, options.dpkg_query)

@@ -5,8 +5,19 @@
 an account compared whole with the expectation a reviewer approved, or
 written there (bless)."""
 
+import argparse
 import difflib
 import sys
+
+
+def command_line(doc):
+    """A reader's command line: what it reads is its own to add; every one
+    takes --expected, --fact NAME=VALUE and --bless."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    parser.add_argument("--expected", required=True)
+    parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
+    parser.add_argument("--bless", action="store_true")
+    return parser
 
 
 def read_facts(pairs, title=None, lines=None):
