@@ -298,6 +298,16 @@ mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
+mutation(relink-build-type-lost TREE default TEST relink-glibc
+    FAILS "which holds the libc\\.a and crt1\\.o that the link took, did not make the program that ships: .*/relinked/bin/bitwise, stripped, differs from .*/shipped/bin/bitwise"
+    EDIT cmake/modules/notices.cmake [[set(options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBITWISE_STATIC=ON)]]
+        [[set(options -DBITWISE_STATIC=ON)]])
+mutation(relink-flags-lost TREE debug TEST relink-glibc
+    FAILS "which holds the libc\\.a and crt1\\.o that the link took, did not make the program that ships: .*/relinked/bin/bitwise, stripped, differs from .*/shipped/bin/bitwise"
+    EDIT cmake/modules/notices.cmake "IN ITEMS CMAKE_CXX_FLAGS CMAKE_INTERPROCEDURAL_OPTIMIZATION" "IN ITEMS CMAKE_INTERPROCEDURAL_OPTIMIZATION")
+mutation(relink-source-folder-unmapped TREE debug TEST relink-glibc
+    FAILS "which holds the libc\\.a and crt1\\.o that the link took, did not make the program that ships: .*/relinked/bin/bitwise, stripped, differs from .*/shipped/bin/bitwise"
+    EDIT cmake/modules/notices.cmake [[if(debug AND BITWISE_MAPS_BUILD_FOLDER)]] [[if(FALSE)]])
 mutation(relink-start-files-unreached TREE default TEST relink-glibc
     FAILS "The relink did not take these pieces of .*/changed glibc, .*/changed glibc/crt1\\.o"
     EDIT cmake/modules/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")

@@ -104,8 +104,20 @@ check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. BITWISE_COMPILER_MAP
 if(BITWISE_COMPILER_MAPS_PREFIX)
     check_linker_flag(CXX -fdebug-prefix-map=/bitwise-build=. BITWISE_LINK_MAPS_PREFIX)
 endif()
+# A relink, from the source release in a folder of its own, names that
+# folder as the build that it relinks named its own (the notices' relink
+# command gives BITWISE_SOURCE_FOLDER_AS where the flags ask for debug
+# information), so that the two make the same bytes; before the build
+# folder's map, which wins for what is below the build folder.
+set(BITWISE_SOURCE_FOLDER_AS "" CACHE STRING "The folder that the debug information names in \
+place of the source folder; the notices' relink command sets it")
 if(BITWISE_COMPILER_MAPS_PREFIX AND BITWISE_LINK_MAPS_PREFIX)
     set(BITWISE_MAPS_BUILD_FOLDER ON)
+    if(NOT BITWISE_SOURCE_FOLDER_AS STREQUAL "")
+        set(source_map -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=${BITWISE_SOURCE_FOLDER_AS})
+        target_compile_options(${BITWISE_PROGRAM} PRIVATE ${source_map})
+        target_link_options(${BITWISE_PROGRAM} PRIVATE ${source_map})
+    endif()
     target_compile_options(${BITWISE_PROGRAM} PRIVATE ${build_map})
     target_link_options(${BITWISE_PROGRAM} PRIVATE ${build_map})
     message(STATUS "bitwise: debug information names the build folder as . (-fdebug-prefix-map)")

@@ -126,15 +126,20 @@ endif()
 # print it, in a copy of the source below a folder with a space in its path,
 # with a folder that holds a changed libc.a and a changed crt1.o, and checks
 # from the relinked program's record that it took both, and that the program
-# writes the lines of tests/expected.txt.
+# writes the lines of tests/expected.txt; then with the very libc.a and
+# crt1.o that the link took, and checks that the relinked program, stripped,
+# is the one that installs with --strip, byte for byte (diffoscope, where
+# there is one, shows where it is not).
 if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_ARGUMENTS)
+    find_tool(DIFFOSCOPE diffoscope)
     bitwise_check(relink-glibc STATUS 0 WITHIN 240 LABELS notices
         MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the lines it writes, byte for byte"
+            "relinked with the libc\\.a and crt1\\.o that the link took: .*, stripped, is the program that ships, byte for byte"
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" -DRECORD=${BITWISE_RECORD}
-            -DNOTICES=${BITWISE_NOTICES} -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH}
-            -DLAUNCH=${BITWISE_LAUNCH}
-            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -DNOTICES=${BITWISE_NOTICES} -DPROGRAM=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
+            -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH} -DLAUNCH=${BITWISE_LAUNCH}
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DDIFFOSCOPE=${DIFFOSCOPE}
             -DEXPECTED=${BITWISE_EXPECTED}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/notices-relink.cmake)
 endif()

@@ -12,12 +12,19 @@
 # debug information, below a space too; and the relinked program, started
 # with no terminal of the caller's to reach, must write the lines of
 # tests/expected.txt, byte for byte. Then with a folder that holds the changed crt1.o and the libc.a
-# under a misspelt name, which the command must refuse, naming that piece:
+# under a misspelt name, which the command must refuse, naming that piece.
+# Last with a folder that holds the very libc.a and crt1.o that the link
+# took, unchanged, into a build folder made afresh: the relinked program,
+# stripped, must be the program that ships (PROGRAM, as cmake --install
+# --strip installs it from BUILD), byte for byte; where it is not, the
+# message names both and shows where they differ, with diffoscope where
+# DIFFOSCOPE names it, else by the first byte that differs:
 #
 #   cmake -DSOURCE=<source folder> -DBUILD=<build folder> -DWORK=<scratch folder>
 #         -DRECORD=<the program's link record> -DNOTICES=<THIRD-PARTY-NOTICES>
-#         -DAR=<ar> -DOBJCOPY=<objcopy> -DSH=<sh> -DLAUNCH=<tests' launch>
-#         [-DEMULATOR=<emulator>] -DEXPECTED=<tests/expected.txt> -P relink.cmake
+#         -DPROGRAM=<the program's file name> -DAR=<ar> -DOBJCOPY=<objcopy> -DSH=<sh>
+#         -DLAUNCH=<tests' launch> [-DEMULATOR=<emulator>] [-DDIFFOSCOPE=<diffoscope>]
+#         -DEXPECTED=<tests/expected.txt> -P notices-relink.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -171,5 +178,93 @@ if(result EQUAL 0 OR named EQUAL -1 OR NOT wrongly EQUAL -1)
         " libc.a misspelt as lic.a, ended with ${result}, and did not name that piece alone as not"
         " taken: ${command}")
 endif()
+
+# Last, with the very pieces the link took, unchanged, and a build folder
+# made afresh: the relink must make the program that ships, byte for byte,
+# both stripped as `cmake --install --strip` strips them.
+set(same "${WORK}/unchanged glibc")
+file(MAKE_DIRECTORY "${same}")
+file(COPY_FILE ${libc} "${same}/libc.a")
+file(COPY_FILE ${crt1} "${same}/crt1.o")
+file(REMOVE_RECURSE "${tree}/build-relinked")
+relink("${same}" result log)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${log}\nThe relink command of ${NOTICES}, given ${same}, which holds the"
+        " libc.a and crt1.o that the link took, failed (${result}) in ${tree}: ${command}")
+endif()
+# Sets <variable> to the program as <build> installs it, stripped, below
+# <prefix>: the file of its name in what the install lists. The component is
+# named, so that the list goes to a file of its own, not to the one that an
+# install of the whole build writes there, which the README's uninstall reads.
+function(installed variable build prefix)
+    file(REMOVE_RECURSE "${prefix}")
+    execute_process(COMMAND ${CMAKE_COMMAND} --install "${build}" --strip --component Unspecified
+            --prefix "${prefix}"
+        OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${out}\ncmake --install ${build} --strip failed (${result})")
+    endif()
+    file(STRINGS "${build}/install_manifest_Unspecified.txt" files ENCODING UTF-8)
+    set(found "")
+    foreach(file IN LISTS files)
+        get_filename_component(name "${file}" NAME)
+        if(name STREQUAL PROGRAM)
+            list(APPEND found "${file}")
+        endif()
+    endforeach()
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "cmake --install ${build} installed not one ${PROGRAM} but ${count}: ${found}")
+    endif()
+    set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
+installed(shipped "${BUILD}" "${WORK}/shipped")
+installed(relinked "${tree}/build-relinked" "${WORK}/relinked")
+file(SHA256 "${shipped}" shipped_sum)
+file(SHA256 "${relinked}" relinked_sum)
+if(NOT shipped_sum STREQUAL relinked_sum)
+    # Where they differ: the start of diffoscope's account, kept whole in a
+    # file, or the first byte that differs.
+    if(DIFFOSCOPE)
+        set(report "${WORK}/diffoscope.txt")
+        execute_process(COMMAND ${DIFFOSCOPE} --text "${report}" "${shipped}" "${relinked}"
+            OUTPUT_QUIET ERROR_QUIET)
+        file(READ "${report}" account LIMIT 6000)
+        message(NOTICE "${account}...")
+        set(where "(above, the start of diffoscope's account; the whole is in ${report})")
+    else()
+        file(READ "${shipped}" one HEX)
+        file(READ "${relinked}" other HEX)
+        string(LENGTH "${one}" one_length)
+        string(LENGTH "${other}" other_length)
+        math(EXPR one_size "${one_length} / 2")
+        math(EXPR other_size "${other_length} / 2")
+        # The longest prefix, in bytes, that the two share, found by halves.
+        set(low 0)
+        if(one_size LESS other_size)
+            set(high ${one_size})
+        else()
+            set(high ${other_size})
+        endif()
+        while(low LESS high)
+            math(EXPR middle "(${low} + ${high} + 1) / 2")
+            math(EXPR digits "${middle} * 2")
+            string(SUBSTRING "${one}" 0 ${digits} one_prefix)
+            string(SUBSTRING "${other}" 0 ${digits} other_prefix)
+            if(one_prefix STREQUAL other_prefix)
+                set(low ${middle})
+            else()
+                math(EXPR high "${middle} - 1")
+            endif()
+        endwhile()
+        string(CONCAT where "(no diffoscope) the first byte that differs is at offset ${low};"
+            " the shipped program has ${one_size} bytes, the relinked one ${other_size}")
+    endif()
+    message(FATAL_ERROR "${where}\nThe relink command of ${NOTICES}, given ${same}, which holds the"
+        " libc.a and crt1.o that the link took, did not make the program that ships: ${relinked},"
+        " stripped, differs from ${shipped}, as cmake --install ${BUILD} --strip installs it: ${command}")
+endif()
+
 message(STATUS "relinked with ${folder}/libc.a(${member}) and ${folder}/crt1.o, changed: the lines it writes, byte for byte")
 message(STATUS "the relink, given a misspelt lic.a, failed, naming ${misspelt}/lic.a")
+message(STATUS "relinked with the libc.a and crt1.o that the link took: ${relinked}, stripped, is the program that ships, byte for byte (SHA-256 ${shipped_sum})")
