@@ -163,8 +163,8 @@ mutation(renderers-listed-otherwise TREE default TEST documents
     EDIT README.md "renderer (mandoc, groff or nroff)" "renderer (mandoc or groff)")
 mutation(block-installs-too-little TREE default TEST documents
     FAILS "HACKING\\.md:[0-9]+: its block does not install zip, which what it runs needs"
-    EDIT HACKING.md "faketime strace locales zip g++-mingw-w64-i686-win32 wine wine32:i386\n"
-        "faketime strace locales g++-mingw-w64-i686-win32 wine wine32:i386\n")
+    EDIT HACKING.md "faketime strace locales zip g++-mingw-w64-i686-win32 wine wine32:i386 wine64\n"
+        "faketime strace locales g++-mingw-w64-i686-win32 wine wine32:i386 wine64\n")
 mutation(man-page-longer-line TREE default TEST man-page
     FAILS "FAIL: [a-z]+ does not show the line \"@LINE_3@\""
     EDIT bitwise.1 "@ROFF_LINE_3@" "@ROFF_LINE_3@00")
@@ -225,6 +225,16 @@ mutation(exe-dll-import-new TREE windows TEST exe-facts
     FAILS "not importing only KERNEL32\\.dll and msvcrt\\.dll: wanted, not found: found, not wanted: USER32\\.dll"
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    SetConsoleTitleA("@TITLE@");
     (void)MessageBeep(0);]])
+
+# The prefixes of 64-bit Windows that the .exe's cases run in again: one
+# made of 32-bit Windows, as the first one is, where the cases would pass
+# as they pass there, and one left at wine's own Windows version (7).
+mutation(wow64-prefix-32-bit TREE windows TEST wow64-win7-prefix
+    FAILS "its output does not match: PROCESSOR_ARCHITECTURE REG_SZ AMD64"
+    EDIT tests/register.cmake "WINEARCH=\${wine_ARCH}" "WINEARCH=win32")
+mutation(wow64-version-unset TREE windows TEST wow64-win10-prefix
+    FAILS [[its output does not match: Microsoft Windows 10\\\.0\\\.\[0-9\]\+]]
+    EDIT tests/register.cmake [[ && \"$@\" winecfg -v ${version}]] "")
 
 # The same bytes.
 mutation(date-compiled-in TREE default TEST reproducible
