@@ -160,8 +160,8 @@ endfunction()
 # man page renderer, and glibc-source. Whether the static runtimes are
 # there, a trial static link of the program finds out, which also names the
 # archives that the Linux package links (the linux preset's configure would
-# stop without them as well). That the wine found runs 32-bit programs, the
-# windows workflow's tests find out.
+# stop without them as well). That the wine found runs 32-bit programs, and
+# that a 64-bit wine is there too, the windows workflow's tests find out.
 set(missing "")
 bitwise_find_tar(tar)
 if(NOT tar)

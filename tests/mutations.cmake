@@ -163,8 +163,8 @@ mutation(renderers-listed-otherwise TREE default TEST documents
     EDIT README.md "renderer (mandoc, groff or nroff)" "renderer (mandoc or groff)")
 mutation(block-installs-too-little TREE default TEST documents
     FAILS "HACKING\\.md:[0-9]+: its block does not install zip, which what it runs needs"
-    EDIT HACKING.md "locales python3-pyelftools zip g++-mingw-w64-i686-win32 wine wine32:i386 python3-pefile\n"
-        "locales python3-pyelftools g++-mingw-w64-i686-win32 wine wine32:i386 python3-pefile\n")
+    EDIT HACKING.md "locales python3-pyelftools zip g++-mingw-w64-i686-win32 wine wine32:i386 wine64 python3-pefile\n"
+        "locales python3-pyelftools g++-mingw-w64-i686-win32 wine wine32:i386 wine64 python3-pefile\n")
 mutation(man-page-longer-line TREE default TEST man-page
     FAILS "FAIL: [a-z]+ does not show the line \"@LINE_3@\""
     EDIT bitwise.1 "@ROFF_LINE_3@" "@ROFF_LINE_3@00")
@@ -255,6 +255,16 @@ mutation(man-page-sentence-changed TREE default TEST man-page-account
 mutation(python-no-fallback TREE default TEST harness-python-fallback
     FAILS "its output has no line: -- bitwise tests: reading with /usr/bin/python3, which imports elftools"
     EDIT tests/register.cmake "    if(EXISTS /usr/bin/python3)" "    if(FALSE)")
+
+# The prefixes of 64-bit Windows that the .exe's cases run in again: one
+# made of 32-bit Windows, as the first one is, where the cases would pass
+# as they pass there, and one left at wine's own Windows version (7).
+mutation(wow64-prefix-32-bit TREE windows TEST wow64-win7-prefix
+    FAILS "its output does not match: PROCESSOR_ARCHITECTURE REG_SZ AMD64"
+    EDIT tests/register.cmake "WINEARCH=\${wine_ARCH}" "WINEARCH=win32")
+mutation(wow64-version-unset TREE windows TEST wow64-win10-prefix
+    FAILS [[its output does not match: Microsoft Windows 10\\\.0\\\.\[0-9\]\+]]
+    EDIT tests/register.cmake [[ && \"$@\" winecfg -v ${version}]] "")
 
 # The same bytes.
 mutation(date-compiled-in TREE default TEST reproducible

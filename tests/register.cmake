@@ -231,24 +231,53 @@ set(BITWISE_CASE_LIMIT 60)
 math(EXPR BITWISE_CASE_WITHIN "${BITWISE_CASE_LIMIT} * 2")
 
 # bitwise_wine_prefix(<name> FOLDER <folder> WINE <wine> WINESERVER <wineserver>
+#                     [ARCH <win32 | win64>] [VERSION <version> <number>]
 #                     LABELS <label>...)
-# registers <name>-prefix, which sets up a wine prefix in <folder>, and
+# registers <name>-prefix, which sets up a wine prefix afresh in <folder>
+# (one left there from an earlier run could be of another kind), and
 # <name>-stop, which stops its wineserver at the end: the fixture <name>'s
-# set-up and clean-up. Its tests take ${<name>_options} (the environment
-# and DETACHED) and FIXTURES_REQUIRED <name>. Wine's own diagnostics are
-# kept off standard error, and wine leaves nothing outside <folder>: its
-# temporary files and its server's socket go to a folder there, and its
-# menu builder, which would add menus and file types to the user's desktop,
-# is turned off with the parts it needs from the internet. The server
-# outlives each test that starts it (DETACHED), until the fixture's end.
+# set-up and clean-up. Its tests take ${<name>_options} (the environment and
+# DETACHED) and FIXTURES_REQUIRED <name>. The prefix is of 32-bit Windows
+# (ARCH win32, the default) or of 64-bit Windows (win64), where a 32-bit
+# program runs as 64-bit Windows runs one (WoW64); with VERSION, wine says
+# it is that version of Windows, as winecfg names it (win7, win10), whose
+# number (6.1, 10.0) cmd's ver then shows. <wine> sets it up, and the set-up
+# fails unless the prefix is what it was made to be: the processor its
+# registry gives (x86, or AMD64 for 64-bit Windows) and, with VERSION, the
+# version that ver shows. Wine's own diagnostics are kept off standard
+# error, and wine leaves nothing outside <folder>: its temporary files and
+# its server's socket go to a folder there, and its menu builder, which
+# would add menus and file types to the user's desktop, is turned off with
+# the parts it needs from the internet. The server outlives each test that
+# starts it (DETACHED), until the fixture's end.
 function(bitwise_wine_prefix name)
-    cmake_parse_arguments(PARSE_ARGV 1 wine "" "FOLDER;WINESERVER" "WINE;LABELS")
+    cmake_parse_arguments(PARSE_ARGV 1 wine "" "FOLDER;WINESERVER;ARCH" "WINE;VERSION;LABELS")
+    if(NOT wine_ARCH)
+        set(wine_ARCH win32)
+    endif()
+    set(processor_win32 x86)
+    set(processor_win64 AMD64)
+    if(NOT DEFINED processor_${wine_ARCH})
+        message(FATAL_ERROR "bitwise_wine_prefix(${name}): ARCH win32 or win64, not ${wine_ARCH}")
+    endif()
     file(MAKE_DIRECTORY ${wine_FOLDER}/tmp ${wine_FOLDER}/home)
-    set(options ENVIRONMENT WINEPREFIX=${wine_FOLDER}/prefix WINEARCH=win32 WINEDEBUG=-all
+    set(options ENVIRONMENT WINEPREFIX=${wine_FOLDER}/prefix WINEARCH=${wine_ARCH} WINEDEBUG=-all
         WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d TMPDIR=${wine_FOLDER}/tmp
         HOME=${wine_FOLDER}/home DETACHED)
-    bitwise_check(${name}-prefix STATUS 0 ${options} LABELS ${wine_LABELS}
-        COMMAND ${wine_WINE} wineboot --init)
+    set(shown "PROCESSOR_ARCHITECTURE REG_SZ ${processor_${wine_ARCH}}")
+    set(setup [[rm -rf -- "${WINEPREFIX:?}" && "$@" wineboot --init]])
+    if(wine_VERSION)
+        list(GET wine_VERSION 0 version)
+        list(GET wine_VERSION 1 number)
+        string(REPLACE "." "\\." number "${number}")
+        list(APPEND shown "Microsoft Windows ${number}\\.[0-9]+")
+        string(APPEND setup " && \"$@\" winecfg -v ${version} && \"$@\" cmd /c ver")
+    endif()
+    string(APPEND setup [[ && exec "$@" reg query]]
+        [[ 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment']]
+        [[ /v PROCESSOR_ARCHITECTURE]])
+    bitwise_check(${name}-prefix STATUS 0 ${options} MATCHES ${shown} LABELS ${wine_LABELS}
+        COMMAND ${SH} -c "${setup}" sh ${wine_WINE})
     # --kill fails where no server runs, which is fine; --wait returns once
     # none does, so a server that cannot be stopped fails this by its bound.
     bitwise_check(${name}-stop STATUS 0 ${options} WITHIN 60 LABELS ${wine_LABELS}
@@ -258,15 +287,46 @@ function(bitwise_wine_prefix name)
     set(${name}_options ${options} PARENT_SCOPE)
 endfunction()
 
-# The Windows build runs its programs under wine, in the fixture wine:
-# BITWISE_WINE holds what its tests take.
-block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_WINE)
+# The Windows build runs its programs under wine, in the fixture wine, a
+# prefix of 32-bit Windows: BITWISE_WINE holds what its tests take. The
+# program's cases run again where 64-bit Windows runs the 32-bit program,
+# in a prefix of 64-bit Windows for each version below: BITWISE_WOW64 names
+# their fixtures, wow64-<version>. The tests of each fixture take
+# ${BITWISE_WINE_<fixture>} (BITWISE_WINE_wine is BITWISE_WINE). Those
+# need a 64-bit wine, wine64 (Debian keeps it in /usr/lib/wine, beside the
+# 32-bit one that its wine starts), which wine runs for the programs of
+# 64-bit Windows: each is set up, and runs the program, with wine, as a
+# user does. Without wine64, BITWISE_WOW64_LACKS says why, and there are no
+# such fixtures.
+block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_WINE BITWISE_WOW64 BITWISE_WOW64_LACKS)
 set(BITWISE_WINE "")
+set(BITWISE_WOW64 "")
+set(BITWISE_WOW64_LACKS "")
 if(WIN32)
     find_tool(WINESERVER wineserver REQUIRED)
     bitwise_wine_prefix(wine FOLDER ${CMAKE_CURRENT_BINARY_DIR}/wine
         WINE ${CMAKE_CROSSCOMPILING_EMULATOR} WINESERVER ${WINESERVER} LABELS windows)
     set(BITWISE_WINE ${wine_options})
+    set(BITWISE_WINE_wine ${wine_options} PARENT_SCOPE)
+    find_tool(WINE64 wine64 PATHS /usr/lib/wine)
+    if(NOT WINE64)
+        set(BITWISE_WOW64_LACKS "no 64-bit wine (wine64, on PATH or in /usr/lib/wine)")
+    endif()
+    # Each version as winecfg names it, and the number that Windows gives.
+    set(versions win7 6.1 win10 10.0)
+    while(versions)
+        list(POP_FRONT versions version number)
+        set(name wow64-${version})
+        list(APPEND BITWISE_WOW64 ${name})
+        if(NOT BITWISE_WOW64_LACKS)
+            bitwise_wine_prefix(${name} FOLDER ${CMAKE_CURRENT_BINARY_DIR}/${name} ARCH win64
+                VERSION ${version} ${number} WINE ${CMAKE_CROSSCOMPILING_EMULATOR}
+                WINESERVER ${WINESERVER} LABELS windows)
+            # Set in the scope that includes this file, as PROPAGATE would,
+            # which cannot name it before the loop has made it.
+            set(BITWISE_WINE_${name} ${${name}_options} PARENT_SCOPE)
+        endif()
+    endwhile()
 endif()
 endblock()
 

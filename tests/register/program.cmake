@@ -4,6 +4,26 @@
 # Every case runs the built program as a user meets it; run-case.sh holds
 # the table of the cases, how each one starts the program and what it must
 # then see. Each is a test of its own name, which prints "ok: <case>".
+# Under wine it runs in each prefix: as <case> in the fixture wine's, of
+# 32-bit Windows, and as <case>-<prefix> in each of 64-bit Windows
+# (BITWISE_WOW64). case_tests() gives a case's tests, one for each of
+# places, the folder or prefixes where its tests run.
+if(WIN32)
+    set(places wine ${BITWISE_WOW64})
+else()
+    set(places here)
+endif()
+function(case_tests variable case)
+    set(tests "")
+    foreach(place IN LISTS places)
+        if(place STREQUAL "here" OR place STREQUAL "wine")
+            list(APPEND tests ${case})
+        else()
+            list(APPEND tests ${case}-${place})
+        endif()
+    endforeach()
+    set(${variable} ${tests} PARENT_SCOPE)
+endfunction()
 
 # strace, where it may trace a program: a sandbox may refuse it ptrace.
 set(strace_refused "no strace on PATH")
@@ -34,31 +54,47 @@ if(LOCALEDEF)
 endif()
 set(terminal_cases ${BITWISE_TERMINAL_CASES})
 set(run_cases "")       # the cases that can run here
+set(no_tmux "")         # the tests of those that cannot, by what is missing
 set(no_full "")
 set(no_strace "")
 set(no_localedef "")
 foreach(case IN LISTS BITWISE_CASES)
     bitwise_case_needs(needs ${case})
+    case_tests(tests ${case})
     if(case IN_LIST terminal_cases AND NOT TMUX)
+        list(APPEND no_tmux ${tests})
         continue()
     endif()
     if("/dev/full" IN_LIST needs AND NOT EXISTS /dev/full)
-        list(APPEND no_full ${case})
+        list(APPEND no_full ${tests})
         continue()
     endif()
     if("strace" IN_LIST needs AND strace_refused)
-        list(APPEND no_strace ${case})
+        list(APPEND no_strace ${tests})
         continue()
     endif()
     if("localedef" IN_LIST needs AND localedef_refused)
-        list(APPEND no_localedef ${case})
+        list(APPEND no_localedef ${tests})
         continue()
     endif()
     list(APPEND run_cases ${case})
 endforeach()
 if(NOT TMUX)
     add_missing_tool_test("no tmux on PATH" "the cases in a terminal" LABELS terminal
-        TESTS ${terminal_cases})
+        TESTS ${no_tmux})
+endif()
+# Without a 64-bit wine, the cases that can run here skip in the prefixes
+# of 64-bit Windows.
+if(BITWISE_WOW64_LACKS)
+    set(no_wow64 "")
+    foreach(case IN LISTS run_cases)
+        case_tests(tests ${case})
+        list(REMOVE_ITEM tests ${case})
+        list(APPEND no_wow64 ${tests})
+    endforeach()
+    add_missing_tool_test("${BITWISE_WOW64_LACKS}" "the cases in a prefix of 64-bit Windows"
+        LABELS program windows TESTS ${no_wow64})
+    set(places wine)
 endif()
 if(no_full)
     add_missing_tool_test("no /dev/full" "the full-disk case" LABELS program TESTS ${no_full})
@@ -78,20 +114,24 @@ foreach(case IN LISTS run_cases)
     else()
         set(label program)
     endif()
-    if(WIN32)
-        set(place ${BITWISE_WINE})
-        list(APPEND label windows)
-    else()
-        set(place TMPDIR ${CMAKE_CURRENT_BINARY_DIR}/checks/${case})
-    endif()
-    bitwise_check(${case} STATUS 0 LINES "ok: ${case}" WITHIN ${BITWISE_CASE_WITHIN} ${place}
-        LABELS ${label}
-        COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${BITWISE_CASE_TARGET} ${case}
-            ${BITWISE_EXPECTED} ${BITWISE_LAUNCH} ${CMAKE_CROSSCOMPILING_EMULATOR}
-            $<TARGET_FILE:${BITWISE_PROGRAM}>)
-    if(WIN32)
-        set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED wine)
-    endif()
+    case_tests(tests ${case})
+    foreach(place test IN ZIP_LISTS places tests)
+        if(place STREQUAL "here")
+            set(options TMPDIR ${CMAKE_CURRENT_BINARY_DIR}/checks/${case})
+            set(labels ${label})
+        else()
+            set(options ${BITWISE_WINE_${place}})
+            set(labels ${label} windows)
+        endif()
+        bitwise_check(${test} STATUS 0 LINES "ok: ${case}" WITHIN ${BITWISE_CASE_WITHIN} ${options}
+            LABELS ${labels}
+            COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${BITWISE_CASE_TARGET} ${case}
+                ${BITWISE_EXPECTED} ${BITWISE_LAUNCH} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                $<TARGET_FILE:${BITWISE_PROGRAM}>)
+        if(NOT place STREQUAL "here")
+            set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${place})
+        endif()
+    endforeach()
 endforeach()
 
 if(WIN32)
