@@ -6,8 +6,9 @@
 
 # What installs, below DESTDIR and the prefix /usr, as a distribution
 # installs it: nothing but the program, its manual and its documents, in the
-# layout that the README gives, written out here and not taken from the
-# variables that the install rules use: bin/, share/man/man1/ and
+# layout of the package that ships, read from its expectation in accounts/
+# (the zip's, or the Linux package's below its top folder), not taken from
+# the variables that the install rules use: bin/, share/man/ and
 # share/doc/bitwise/, but for the folders that whoever configured chose,
 # which the cache holds (GNUInstallDirs keeps an empty entry for a folder
 # left to its default below another).
@@ -19,22 +20,41 @@ function(install_folder variable default)
     set(${variable} ${folder} PARENT_SCOPE)
 endfunction()
 if(WIN32)
-    set(installed "755 bitwise.exe" "644 LICENSE" "644 README.txt")
-    set(notices "644 THIRD-PARTY-NOTICES.txt")
+    set(layout ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise-win32.zip.txt)
+    set(name_field 18) # <mode> dos <attributes> @ZIP_DATE@ ... comment <comment> <name>
 else()
+    set(layout ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise-linux-x86_64.tar.gz.txt)
+    set(name_field 4) # <mode> <uid>/<gid> <user>/<group> @COMMIT_DATE@ <name>
     install_folder(BINDIR bin)
     install_folder(DATAROOTDIR share)
     install_folder(MANDIR ${DATAROOTDIR}/man)
     install_folder(DOCDIR ${DATAROOTDIR}/doc/bitwise)
-    set(installed "755 ${BINDIR}/bitwise" "644 ${MANDIR}/man1/bitwise.1"
-        "644 ${DOCDIR}/LICENSE" "644 ${DOCDIR}/README.md")
-    set(notices "644 ${DOCDIR}/THIRD-PARTY-NOTICES")
 endif()
-# The notices install with a static link, where the build can make them
-# (cmake/modules/notices.cmake); a shared one takes only start files that ask nothing.
-if(BITWISE_NOTICES_INSTALLED)
-    list(APPEND installed "${notices}")
-endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${layout})
+file(STRINGS ${layout} entries REGEX "^-")
+set(installed "")
+foreach(entry IN LISTS entries)
+    string(REPLACE " " ";" fields "${entry}")
+    list(GET fields 0 mode)
+    list(GET fields ${name_field} path)
+    string(REGEX REPLACE "^bitwise-@VERSION@-[^/]*/" "" path "${path}")
+    if(NOT WIN32)
+        string(REGEX REPLACE "^bin/" "${BINDIR}/" path "${path}")
+        string(REGEX REPLACE "^share/man/" "${MANDIR}/" path "${path}")
+        string(REGEX REPLACE "^share/doc/bitwise/" "${DOCDIR}/" path "${path}")
+    endif()
+    # The notices install with a static link, where the build can make them
+    # (cmake/modules/notices.cmake); a shared one takes only start files
+    # that ask nothing.
+    if(path MATCHES "THIRD-PARTY-NOTICES" AND NOT BITWISE_NOTICES_INSTALLED)
+        continue()
+    endif()
+    if(mode STREQUAL "-rwxr-xr-x")
+        list(APPEND installed "755 ${path}")
+    else()
+        list(APPEND installed "644 ${path}")
+    endif()
+endforeach()
 list(TRANSFORM installed REPLACE "^([0-9]+) " "\\1 usr/" OUTPUT_VARIABLE installed_line)
 list(SORT installed_line)
 list(JOIN installed_line ", " installed_line)
