@@ -427,6 +427,15 @@ mutation(package-dated-by-install TREE release TEST release-same-bytes
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz, packed again a year later, in another time zone and with umask 077, is not the same bytes"
     EDIT build/release-checks/tests/release-work/bitwise-*/cmake/modules/reproducible-tar.cmake
         [[--mtime=@${time} ]] "")
+# What the project writes in the notices: the summary losing a licence's
+# exception, and a sentence naming a source file that is not published.
+mutation(notices-exception-lost TREE release TEST release-notices COMMIT
+    FAILS "FAIL: .*/THIRD-PARTY-NOTICES is not as .*/tests/accounts/bitwise-linux-x86_64-notices\\.txt has it:"
+        " \\+ Licence: GPL-3\\.0-or-later "
+    EDIT cmake/modules/licences.cmake [[    SPDX "GPL-3.0-or-later WITH GCC-exception-3.1"]] [[    SPDX "GPL-3.0-or-later"]])
+mutation(notices-name-unpublished-source TREE release TEST release-notices COMMIT
+    FAILS " \\+To relink the program with a changed library, build it from bitwise's source release, bitwise-@VERSION@\\.zip: "
+    EDIT cmake/scripts/write-notices.cmake "source release, bitwise-\${VERSION}.tar.gz: put the pieces" "source release, bitwise-\${VERSION}.zip: put the pieces")
 mutation(notices-source-unpublished TREE release TEST release-notices
     FAILS "tell a recipient to pass on [^ ]+-glibc-source\\.tar, which is not in the release"
     SAVE build/release-checks/tests/release

@@ -109,7 +109,7 @@ endif()
 
 release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it"
     TOOLS DPKG_QUERY PYTHON)
-# The expectations of BUILDINFO and the archives written anew from the
+# The expectations of BUILDINFO, the archives and the notices written anew from the
 # release that release-make made, for a reviewer to read in the diff (the
 # target bless runs it).
 if(PYTHON AND DPKG_QUERY AND UNZIP AND BITWISE_TAR)
@@ -117,6 +117,8 @@ if(PYTHON AND DPKG_QUERY AND UNZIP AND BITWISE_TAR)
         COMMAND ${files} -DCHECK=files -DBLESS=ON -DSCRATCH=${checks}/bless
             -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake
         COMMAND ${files} -DCHECK=layout -DBLESS=ON -DSCRATCH=${checks}/bless
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake
+        COMMAND ${files} -DCHECK=notices -DBLESS=ON -DSCRATCH=${checks}/bless
             -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake VERBATIM)
     add_dependencies(bless bless-release)
 endif()
@@ -126,8 +128,8 @@ release_check(programs "the programs in the archives are stripped, are those the
     WINE TOOLS UNZIP BITWISE_TAR WINE WINESERVER)
 release_check(zip-readme "the zip's README.txt, followed in the folder Extract All makes: the program writes the lines of tests/expected.txt"
     WINE TOOLS UNZIP WINE WINESERVER)
-release_check(notices "the notices: their phrases, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release"
-    TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
+release_check(notices "the notices: what the project writes in them as tests/accounts/ has it, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release"
+    TOOLS UNZIP BITWISE_TAR DPKG_QUERY PYTHON)
 release_check(same-bytes "each archive packed again gives the same bytes, and no gzip header names a file or a time"
     TOOLS UNZIP BITWISE_TAR FAKETIME)
 release_check(rebuild-fails "RELEASING.md's rebuild check fails on each published file changed by one byte"

@@ -27,7 +27,8 @@
 #             in WINEPREFIX)
 # zip-readme  the zip's README.txt, followed: in a Command Prompt (wine's cmd)
 #             the commands it gives, in the folder the zip makes in Downloads
-# notices     what the notices must say, the copyright files and licence texts
+# notices     what the project writes in the notices, whole, as
+#             tests/accounts/ has it (tests/python/notices.py), the copyright files and licence texts
 #             they hold byte for byte, the zip's copy with CRLF line ends, and
 #             every file they tell a recipient to pass on, in the release
 # same-bytes  each archive packed again, elsewhere, later, in another time
@@ -616,29 +617,31 @@ if(CHECK STREQUAL "notices")
             file(SHA256 ${RELEASE}/${file} sum_${file})
         endif()
     endforeach()
-    linked_libc()
-    package_version(mingw mingw-w64-i686-dev)
-    package_version(mingw_gcc g++-mingw-w64-i686-win32)
-    # ---- What the notices must say, phrase by phrase (each as written, within
-    # a line or across lines).
-    set(linux_phrases "under the GNU Lesser General Public License"
-        "The package ${libc_package}, version ${libc_version}" "glibc"
-        "${libc_version}, built from Debian's source package glibc"
-        "Internet Software Consortium" "Regents of the University of California"
-        "    ${sum_${glibc_tar}}  ${glibc_tar}"
-        "    ${sum_${source_tarball}}  ${source_tarball}"
-        "'-DCMAKE_EXE_LINKER_FLAGS=-static \"-B<folder>/\" \"-L<folder>\"'")
-    set(zip_phrases "mingw-w64-i686-dev, version ${mingw}"
-        "g++-mingw-w64-i686-win32, version ${mingw_gcc}"
-        "/usr/share/doc/mingw-w64-i686-dev/copyright:")
-    # ---- (end of the phrases)
+    # ---- What the project writes in the notices, whole, as its expectation
+    # in tests/accounts/ has it (notices.py).
+    foreach(package IN ITEMS linux:${here}/linux/${linux}/share/doc/bitwise/THIRD-PARTY-NOTICES
+            win32:${here}/${zip_folder}/THIRD-PARTY-NOTICES.txt)
+        string(REGEX REPLACE ":.*" "" system "${package}")
+        string(REGEX REPLACE "^[^:]*:" "" notices "${package}")
+        if(system STREQUAL "linux")
+            set(account bitwise-linux-${PROCESSOR}-notices.txt)
+        else()
+            set(account bitwise-win32-notices.txt)
+        endif()
+        execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/notices.py --notices ${notices}
+                --release ${RELEASE} --dpkg-query ${DPKG_QUERY}
+                --expected ${SOURCE}/tests/accounts/${account} --fact VERSION=${VERSION} ${bless}
+            OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
+        if(BLESS)
+            message(STATUS "${compared}")
+        elseif(NOT result EQUAL 0)
+            fail("${compared}")
+        endif()
+    endforeach()
+    if(BLESS)
+        return()
+    endif()
     foreach(package IN ITEMS linux zip)
-        foreach(phrase IN LISTS ${package}_phrases)
-            string(FIND "${${package}_notices}" "${phrase}" at)
-            if(at EQUAL -1)
-                fail("the ${package} package's notices do not say: ${phrase}")
-            endif()
-        endforeach()
         # Each copyright file and licence text that the notices name on a
         # line of its own follows that line and an empty one, byte for byte.
         string(REGEX MATCHALL "\n/usr/share/(doc/[^ \n]+/copyright(, which is [^ \n]+)?|common-licenses/[^ \n]+, to which [^ \n]+ refers):\n"
@@ -685,7 +688,7 @@ if(CHECK STREQUAL "notices")
             endif()
         endforeach()
     endforeach()
-    done("the notices: their phrases, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release")
+    done("the notices: what the project writes in them as tests/accounts/ has it, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release")
 endif()
 
 # ---------------------------------------------------------------- same-bytes
