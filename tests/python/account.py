@@ -315,10 +315,7 @@ def main():
             parser.error("man needs --mandoc")
         lines = man_account(options.shipped, options.mandoc)
     account = "\n".join(lines).rstrip("\n") + "\n"
-    if options.bless:
-        return expectation.bless(expectation.unfill(account, facts), options.expected, options.shipped)
-    return expectation.compare(account, expectation.fill(expectation.read_expected(options.expected), facts),
-                               options.expected, options.shipped)
+    return expectation.settle(account, options, facts, options.shipped)
 
 
 if __name__ == "__main__":

@@ -162,10 +162,9 @@ def main():
     read = zip_account if options.archive.endswith(".zip") else tar_account
     lines, contents = read(options.archive, options.source, version)
     account = "\n".join(lines) + "\n"
+    status = expectation.settle(account, options, facts, options.archive)
     if options.bless:
-        return expectation.bless(expectation.unfill(account, facts), options.expected, options.archive)
-    status = expectation.compare(account, expectation.fill(expectation.read_expected(options.expected), facts),
-                                 options.expected, options.archive)
+        return status
     if options.unpacked:
         differences = unpacked_differences(contents, options.unpacked)
         for difference in differences:

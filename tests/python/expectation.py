@@ -79,3 +79,12 @@ def compare(account, expected, path, shown):
         expected.splitlines(keepends=True), account.splitlines(keepends=True),
         fromfile=path, tofile=f"{shown}, as read now"))
     return 1
+
+
+def settle(account, options, facts, shown):
+    """With --bless, the account written as the expectation, the facts as
+    their placeholders; else the account compared with the expectation, the
+    placeholders filled."""
+    if options.bless:
+        return bless(unfill(account, facts), options.expected, shown)
+    return compare(account, fill(read_expected(options.expected), facts), options.expected, shown)

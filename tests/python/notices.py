@@ -119,10 +119,7 @@ def main():
     options = parser.parse_args()
     facts = expectation.read_facts(options.fact)
     written = account(options.notices, options.release, options.dpkg_query)
-    if options.bless:
-        return expectation.bless(expectation.unfill(written, facts), options.expected, options.notices)
-    return expectation.compare(written, expectation.fill(expectation.read_expected(options.expected), facts),
-                               options.expected, options.notices)
+    return expectation.settle(written, options, facts, options.notices)
 
 
 if __name__ == "__main__":
