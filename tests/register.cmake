@@ -332,9 +332,27 @@ endblock()
 
 # bless: the expectations that the tests compare what ships with
 # (tests/accounts/), written anew from what this build made, for a reviewer
-# to read in the diff: cmake --build <build> --target bless. Each concern
-# that has expectations adds its own target to it. No test runs it.
-add_custom_target(bless)
+# to read in the diff: cmake -P <build>/bless.cmake, which builds, then runs
+# each command that a concern gave bitwise_bless(<command>...), in order,
+# stopping at the first that fails. It is a script and not a target, whose
+# Makefile could not live in a folder with a # in its path. No test runs it.
+function(bitwise_bless)
+    set(words "")
+    foreach(word IN LISTS ARGN)
+        string(APPEND words " [==[${word}]==]")
+    endforeach()
+    set_property(GLOBAL APPEND_STRING PROPERTY BITWISE_BLESS
+        "execute_process(COMMAND${words} COMMAND_ERROR_IS_FATAL ANY)\n")
+endfunction()
+# Writes <build>/bless.cmake, once every concern has given its commands.
+function(bitwise_write_bless)
+    get_property(commands GLOBAL PROPERTY BITWISE_BLESS)
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/bless.cmake CONTENT "\
+# Written by configure (tests/register.cmake): cmake -P bless.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND [==[${CMAKE_COMMAND}]==] --build [==[${PROJECT_BINARY_DIR}]==] COMMAND_ERROR_IS_FATAL ANY)
+${commands}")
+endfunction()
 
 # bitwise_python(<variable> <module>=<Debian package>...): the Python 3
 # that imports each module, for the tests' readers in python/: the one that

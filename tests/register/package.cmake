@@ -136,9 +136,9 @@ bitwise_check(shipped-install STATUS 0 LABELS package
         ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
         ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 set_tests_properties(shipped-install PROPERTIES FIXTURES_SETUP shipped)
-# The expectations written anew from what this build made, for a reviewer
-# to read in the diff (the target bless runs it).
-set(bless COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
+# The expectations written anew from what this build made (bless.cmake):
+# first the install that the fixture shipped makes.
+bitwise_bless(${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
     ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
     ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 if(WIN32)
@@ -167,7 +167,7 @@ elseif(NOT python)
     add_missing_tool_test("no Python 3 with ${packages} to read the program with"
         "the test ${account}" LABELS package TESTS ${account})
 else()
-    list(APPEND bless COMMAND ${python} ${account_command} --bless)
+    bitwise_bless(${python} ${account_command} --bless)
     if(EXISTS ${expected})
         bitwise_check(${account} STATUS 0 LINES "ok: ${program} as ${expected} has it"
             LABELS package
@@ -175,7 +175,7 @@ else()
         set_tests_properties(${account} PROPERTIES FIXTURES_REQUIRED shipped)
     else()
         message(STATUS "bitwise tests: no program for ${CMAKE_SYSTEM_NAME} on ${CMAKE_SYSTEM_PROCESSOR}"
-            " ships, so none is compared with an account (${expected}: the target bless writes it)")
+            " ships, so none is compared with an account (${expected}: bless.cmake writes it)")
     endif()
 endif()
 
@@ -196,11 +196,9 @@ if(NOT WIN32)
             LABELS package
             COMMAND ${man_python} ${man_command})
         set_tests_properties(man-page-account PROPERTIES FIXTURES_REQUIRED shipped)
-        list(APPEND bless COMMAND ${man_python} ${man_command} --bless)
+        bitwise_bless(${man_python} ${man_command} --bless)
     endif()
 endif()
-add_custom_target(bless-package ${bless} DEPENDS ${BITWISE_PROGRAM} VERBATIM)
-add_dependencies(bless bless-package)
 
 if(WIN32)
     # What Windows reads of the .exe's resources, through its own API.

@@ -109,18 +109,13 @@ endif()
 
 release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it"
     TOOLS DPKG_QUERY PYTHON)
-# The expectations of BUILDINFO, the archives and the notices written anew from the
-# release that release-make made, for a reviewer to read in the diff (the
-# target bless runs it).
+# The expectations of BUILDINFO, the archives and the notices written anew
+# from the release that release-make made (bless.cmake).
 if(PYTHON AND DPKG_QUERY AND UNZIP AND BITWISE_TAR)
-    add_custom_target(bless-release
-        COMMAND ${files} -DCHECK=files -DBLESS=ON -DSCRATCH=${checks}/bless
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake
-        COMMAND ${files} -DCHECK=layout -DBLESS=ON -DSCRATCH=${checks}/bless
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake
-        COMMAND ${files} -DCHECK=notices -DBLESS=ON -DSCRATCH=${checks}/bless
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake VERBATIM)
-    add_dependencies(bless bless-release)
+    foreach(check IN ITEMS files layout notices)
+        bitwise_bless(${files} -DCHECK=${check} -DBLESS=ON -DSCRATCH=${checks}/bless
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake)
+    endforeach()
 endif()
 release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
     TOOLS UNZIP BITWISE_TAR DPKG_QUERY PYTHON)
