@@ -103,6 +103,20 @@ mutation(term-unset-unseen-sequence TREE default TEST terminal-term-unset
         return 0;
     }
     std::array<char, 4> start{'\033', ']', '1', ';'};]])
+# Breaks of the title's rules that only the matrix of them, in a terminal,
+# shows: a title sent where TERM is empty, one sent only where standard
+# input is the terminal, and the terminal left open as the program's
+# standard output where that was closed, so that the lines go to the
+# terminal and the program says it wrote them.
+mutation(title-on-empty-term TREE default TEST matrix-ctty-TERM-empty-in-tty-out-tty-err-tty-fg
+    FAILS "FAIL: window title \"@TITLE@\", wanted \"before\""
+    EDIT console_title.h [[term == nullptr || *term == '\0' || ]] "term == nullptr || ")
+mutation(title-needs-stdin-terminal TREE default TEST matrix-ctty-TERM-set-in-null-out-tty-err-tty-fg
+    FAILS "FAIL: window title \"before\", wanted \"@TITLE@\""
+    EDIT console_title.h "tcgetpgrp(tty)" "tcgetpgrp(STDIN_FILENO)")
+mutation(terminal-kept-as-stdout TREE default TEST matrix-ctty-TERM-set-in-tty-out-closed-err-tty-fg
+    FAILS "FAIL: exit status 0 \\(0\\), wanted 1"
+    EDIT console_title.h "        close(tty);\n" "")
 mutation(locale-taken TREE default TEST locales
     FAILS "FAIL: LANG and LC_ALL xx_XX\\.UTF-8: exit status [0-9]+ \\(SIGABRT\\), wanted 0"
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    std::cout.imbue(std::locale(""));

@@ -7,6 +7,7 @@
 #
 #   run-case.sh [OPTION...] TARGET CASE EXPECTED LAUNCH COMMAND...
 #   run-case.sh --list TARGET
+#   run-case.sh --sample TARGET
 #
 # TARGET is posix or windows, CASE an arm of the table at the end, EXPECTED
 # the file that holds the lines the program writes, each ended with a line
@@ -25,6 +26,9 @@
 #   --localedef=LOCALEDEF  localedef, for the case that makes a locale (localedef)
 #   --limit=SECONDS  how long the program may take before the case kills it
 #                    and fails (60)
+#   --server=SOCKET  a tmux server's socket, in which the cases in a terminal
+#                    each open a session of their own (default: each starts
+#                    a server of its own, and ends it)
 #
 # It needs only a POSIX shell and utilities, and what a case names in its
 # arm: tmux for the terminal cases, strace, /dev/full for the full-disk
@@ -32,9 +36,155 @@
 # case of the locales. --list prints the cases of TARGET, one a line, each
 # with what it needs beyond that, read from the arms of the table itself:
 # configure registers a test for each, or, where what it needs is missing,
-# its skip or its failure. A case prints "ok: CASE", or a "FAIL:" line for each fault
-# and exits with 1; a wrong command line exits with 2.
+# its skip or its failure. The cases of the matrix of the program's rules
+# (below) follow the table's. --sample prints a small part of the matrix,
+# one case for each value of each of its dimensions, for the builds that
+# run the suite again to run alone. A case prints "ok: CASE", or a "FAIL:"
+# line for each fault and exits with 1; a wrong command line exits with 2.
 set -u
+
+# The program's rules, as README.md and bitwise.1 state them, as data. A
+# case of the matrix is a combination of a value of each dimension that its
+# target varies, named matrix-<value>-<value>...; a dimension that the
+# target does not vary keeps its first value.
+#
+#   dimension NAME VALUE...       a way in which the program's start varies
+#   vary TARGET NAME...           the dimensions that TARGET's cases vary
+#   RULE TARGET OUTCOME [NAME=VALUE[|VALUE...] | NAME!=VALUE[|VALUE...]]...
+#
+# For each RULE, the outcome for a case is that of the first of its rows
+# whose target is the case's and whose conditions all hold of it. Rows of
+# target wine are where wine, which runs the Windows target's cases, does
+# not do as Windows does, each with why; they come before Windows' own.
+#   prune  yes: the combination cannot be, and is no case
+#   title  sent: the window's title is the program's; kept: left as it was
+#   lines  where the lines go: the terminal, out (the file, or the pipe's
+#          reader), or none
+#   status the exit status
+#   error  the message on standard error, wherever it goes: none, or that
+#          standard output is closed or full
+rules() {
+    cat <<'EOF'
+dimension ctty   ctty no-ctty
+dimension term   TERM-set TERM-unknown TERM-unset TERM-empty TERM-dumb
+dimension stdin  in-tty in-null in-pipe in-closed
+dimension stdout out-tty out-file out-pipe out-closed out-full
+dimension stderr err-tty err-file
+dimension group  fg bg
+# ctty: the terminal is the controlling one, or the program runs in a
+# session of its own (launch --session), its descriptors the terminal's
+# still. TERM-set: the terminal's own type; TERM-unknown: a type with no
+# terminfo entry. bg: in a process group of its own, with stty tostop.
+vary posix   ctty term stdin stdout stderr group
+# Windows has no controlling terminal, TERM or background: its console.
+vary windows stdin stdout stderr
+
+prune posix yes ctty=no-ctty group=bg # in a session of its own there is no foreground to be out of
+prune posix yes group=bg stdout=out-tty # with tostop, the terminal stops a background job that writes to it
+prune posix yes group=bg stderr=err-tty stdout=out-closed|out-full # and so for its message on standard error
+prune wine yes stdin=in-closed stdout=out-closed # wine's own descriptors take 0 and 1, and the lines break its protocol with its server (Protocol error: partial recvmsg), the exit status 0
+prune any no
+
+title posix sent ctty=ctty term=TERM-set|TERM-unknown group=fg # the terminal's type is not looked up
+title posix kept
+title wine kept stdout!=out-tty stderr!=err-tty # wine makes no console in a terminal that neither stream is
+title windows sent # SetConsoleTitleA names the console, whatever the streams are
+
+lines any terminal stdout=out-tty
+lines any out stdout=out-file|out-pipe
+lines any none
+
+status any 1 stdout=out-closed|out-full
+status any 0
+
+error any closed stdout=out-closed
+error any full stdout=out-full
+error any none
+EOF
+}
+
+# matrix MODE TARGET [CASE]: the matrix of TARGET (posix or windows), from
+# the rules: with MODE list, each case and what it needs, as --list prints
+# them; sample, the sample's cases, the one with fewest values other than
+# the first for each value of each dimension, the first of those in order;
+# case, CASE's values and outcomes, as shell assignments to m_<dimension>
+# and m_<rule> (status 3 where CASE is none of the matrix's).
+matrix() {
+    rules | awk -v mode="$1" -v target="$2" -v wanted="${3-}" '
+        { sub(/[ \t]*#.*/, ""); $0 = $0 }
+        NF == 0 { next }
+        $1 == "dimension" {
+            dims++; dim[dims] = $2; values[dims] = NF - 2
+            for (i = 3; i <= NF; i++) { value[dims, i - 2] = $i }
+            next
+        }
+        $1 == "vary" { if ($2 == target) { for (i = 3; i <= NF; i++) { varied[$i] = 1 } }; next }
+        {
+            rows++; rule[rows] = $1; row_target[rows] = $2; outcome[rows] = $3; conds[rows] = NF - 3
+            for (i = 4; i <= NF; i++) { cond[rows, i - 3] = $i }
+        }
+        function holds(r,    i, c, name, negated, at, n, alts, j, found) {
+            if (!((row_target[r] == target) || row_target[r] == "any" ||
+                  (target == "windows" && row_target[r] == "wine"))) { return 0 }
+            for (i = 1; i <= conds[r]; i++) {
+                c = cond[r, i]
+                negated = index(c, "!=") > 0
+                at = negated ? index(c, "!=") : index(c, "=")
+                name = substr(c, 1, at - 1)
+                n = split(substr(c, at + (negated ? 2 : 1)), alts, "|")
+                found = 0
+                for (j = 1; j <= n; j++) { if (case_value[name] == alts[j]) { found = 1 } }
+                if (found == negated) { return 0 }
+            }
+            return 1
+        }
+        function decide(what,    r) {
+            for (r = 1; r <= rows; r++) { if (rule[r] == what && holds(r)) { return outcome[r] } }
+            print "run-case.sh: the rules give no " what " for " name > "/dev/stderr"
+            exit 4
+        }
+        END {
+            for (d = 1; d <= dims; d++) { at[d] = 1 }
+            count = 0
+            for (;;) {
+                name = "matrix"; others = 0
+                for (d = 1; d <= dims; d++) {
+                    case_value[dim[d]] = value[d, at[d]]
+                    if (varied[dim[d]]) { name = name "-" value[d, at[d]] }
+                    if (at[d] > 1) { others++ }
+                }
+                if (decide("prune") == "no") {
+                    count++
+                    if (mode == "list") {
+                        print name " tmux" (case_value["stdout"] == "out-full" ? " /dev/full" : "")
+                    } else if (mode == "case" && name == wanted) {
+                        for (d = 1; d <= dims; d++) { printf "m_%s=%s ", dim[d], case_value[dim[d]] }
+                        printf "m_title=%s m_lines=%s m_status=%s m_error=%s\n", decide("title"),
+                            decide("lines"), decide("status"), decide("error")
+                        found_it = 1
+                    }
+                    named[count] = name
+                    for (d = 1; d <= dims; d++) {
+                        key = d SUBSEP at[d]
+                        if (varied[dim[d]] && (!(key in fewest) || others < fewest[key])) {
+                            fewest[key] = others; chosen[key] = count
+                        }
+                    }
+                }
+                # the next combination: the last dimension turns fastest
+                for (d = dims; d >= 1; d--) {
+                    if (varied[dim[d]] && at[d] < values[d]) { at[d]++; break }
+                    at[d] = 1
+                }
+                if (d < 1) { break }
+            }
+            if (mode == "sample") {
+                for (key in chosen) { sampled[chosen[key]] = 1 }
+                for (i = 1; i <= count; i++) { if (i in sampled) { print named[i] } }
+            }
+            if (mode == "case" && !found_it) { exit 3 }
+        }'
+}
 
 # The cases of a target, read from the table's arms: each "    CASE)" and
 # then, for one that needs more than a POSIX shell, "needs WHAT..." up to a
@@ -69,12 +219,22 @@ if [ "${1-}" = --list ]; then
             sub(/ +$/, "", needs)
             print (needs == "" ? name : name " " needs)
         }
-    ' "$0" && exit 0
-    echo "run-case.sh: an arm of the table is not written as \"    CASE) [needs WHAT...;] ...\"" >&2
-    exit 2
+    ' "$0" || {
+        echo "run-case.sh: an arm of the table is not written as \"    CASE) [needs WHAT...;] ...\"" >&2
+        exit 2
+    }
+    matrix list "$2" || exit 2
+    exit 0
+fi
+if [ "${1-}" = --sample ]; then
+    [ "$#" = 2 ] || { echo "usage: run-case.sh --sample TARGET" >&2; exit 2; }
+    case $2 in
+        posix | windows) matrix sample "$2" || exit 2; exit 0 ;;
+        *) echo "run-case.sh: no such target: $2 (posix or windows)" >&2; exit 2 ;;
+    esac
 fi
 
-shell=sh tmux=tmux strace=strace localedef=localedef limit=60
+shell=sh tmux=tmux strace=strace localedef=localedef limit=60 server=
 while :; do
     case ${1-} in
         --shell=*) shell=${1#*=} ;;
@@ -82,6 +242,7 @@ while :; do
         --strace=*) strace=${1#*=} ;;
         --localedef=*) localedef=${1#*=} ;;
         --limit=*) limit=${1#*=} ;;
+        --server=*) server=${1#*=} ;;
         *)         break ;;
     esac
     shift
@@ -114,11 +275,19 @@ wanted_title=$(cat "$title_file") || usage "no window title in $title_file"
 [ -n "$wanted_title" ] || usage "no window title in $title_file"
 work=${TMPDIR:-/tmp}/bitwise-test.$$
 (umask 077 && mkdir "$work") || exit 1
-# At the end, whatever a pane still runs is hung up with its terminal.
-trap '[ ! -S tmux ] || "$tmux" -S tmux kill-server; cd / && rm -rf "$work"' EXIT
+# At the end, whatever a pane still runs is hung up with its terminal: the
+# case's session of a server given with --server, else its own server.
+session=case-$$
+if [ -n "$server" ]; then
+    trap '[ ! -S tmux ] || "$tmux" -S tmux kill-session -t "$session"; cd / && rm -rf "$work"' EXIT
+else
+    trap '[ ! -S tmux ] || "$tmux" -S tmux kill-server; cd / && rm -rf "$work"' EXIT
+fi
 trap 'exit 1' HUP INT TERM
 cd "$work" || exit 1 # and stays here: tmux's socket is named from here, since a
                       # socket's path may be only about a hundred bytes long
+# (a server given is reached through a link here, which the system follows)
+[ -z "$server" ] || ln -s "$server" tmux || exit 1
 : >empty
 # The lines as the target writes them; a terminal shows them as EXPECTED
 # has them.
@@ -220,49 +389,59 @@ expect() {
     same "standard error" want-err err
 }
 
-# The program in a real terminal: a tmux pane of its own, run by the same
-# shell as this script. Before it starts, the pane is titled "before", so a
-# title left alone shows as that. Sets $status and $title, and leaves what
-# the pane shows in the file screen, and every byte the pane was sent from
-# that title on in the file tty. $terminal_prefix goes before the command,
-# $terminal_redirect after it.
+# The program in a real terminal: a tmux pane of its own, in a session of
+# its own, run by the same shell as this script. Before it starts, the pane
+# is titled "before", so a title left alone shows as that. Sets $status and
+# $title, and leaves what the pane shows in the file screen, and every byte
+# the pane was sent from that title on in the file tty. $terminal_prefix
+# goes before the command, $terminal_redirect after it, in a subshell of
+# their own, which keeps what the prefix sets from the pane's tmux; with
+# $terminal_pipe, its standard output is a pipe to a reader that keeps it
+# in the file out.
+terminal_pipe=
 terminal() {
     command=
     for arg; do
         command="$command $(quote "$arg")"
     done
+    started="($terminal_prefix$command $terminal_redirect); echo \$? >status"
+    [ -z "$terminal_pipe" ] || started="{ $started; } | cat >out"
     printf '%s\n' \
-        "$(quote "$tmux") -S tmux wait-for recording" \
+        "$(quote "$tmux") -S tmux wait-for $session-recording" \
         "printf '\\033]2;before\\033\\\\'" \
-        "$terminal_prefix$command $terminal_redirect" \
-        'echo $? >status' \
-        "$(quote "$tmux") -S tmux wait-for -S finished" \
+        "$started" \
+        "$(quote "$tmux") -S tmux wait-for -S $session-finished" \
         'exec sleep 600' >pane.sh
     printf 'set -g status off\n' >tmux.conf
     # The pane's command as words of its own: tmux runs them as they are,
     # not through its default shell. The pane waits until what it is sent
-    # is recorded; once the recording ends, it says so.
-    "$tmux" -S tmux -f tmux.conf new-session -d -x 100 -y 20 -c "$work" "$shell" "$work/pane.sh" ||
+    # is recorded; once the recording ends, it says so. A server's panes
+    # take its environment, to which this check's mark (check.cmake's) is
+    # added, so that the check sees what the pane leaves running.
+    set -- -s "$session" -x 100 -y 20 -c "$work"
+    [ -z "${BITWISE_CHECK_MARKS-}" ] || set -- "$@" -e "BITWISE_CHECK_MARKS=$BITWISE_CHECK_MARKS"
+    "$tmux" -S tmux -f tmux.conf new-session -d "$@" "$shell" "$work/pane.sh" ||
         { fail "tmux could not start a terminal"; exit 1; }
-    if ! "$tmux" -S tmux pipe-pane -O \
-        "cd $(quote "$work") || exit; cat >tty; $(quote "$tmux") -S tmux wait-for -S recorded" ||
-        ! "$tmux" -S tmux wait-for -S recording; then
+    if ! "$tmux" -S tmux pipe-pane -t "$session" -O \
+        "cd $(quote "$work") || exit; cat >tty; $(quote "$tmux") -S tmux wait-for -S $session-recorded" ||
+        ! "$tmux" -S tmux wait-for -S "$session-recording"; then
         fail "tmux could not record the terminal"
         exit 1
     fi
-    "$launch" --limit "$limit" "$tmux" -S tmux wait-for finished 2>err
+    "$launch" --limit "$limit" "$tmux" -S tmux wait-for "$session-finished" 2>err
     case $? in
         0) ;;
         124) fail "the program in the terminal did not end within $limit seconds; the pane shows:"
-             "$tmux" -S tmux capture-pane -p | sed '/^$/d'
+             "$tmux" -S tmux capture-pane -t "$session" -p | sed '/^$/d'
              exit 1 ;;
         *)   fail "could not wait for the terminal: $(cat err)"; exit 1 ;;
     esac
     status=$(cat status)
-    title=$("$tmux" -S tmux display-message -p '#{pane_title}')
-    "$tmux" -S tmux capture-pane -p | sed '/^$/d' >screen
+    title=$("$tmux" -S tmux display-message -t "$session" -p '#{pane_title}')
+    "$tmux" -S tmux capture-pane -t "$session" -p | sed '/^$/d' >screen
     # pipe-pane with no command ends the recording
-    if ! "$tmux" -S tmux pipe-pane || ! "$launch" --limit "$limit" "$tmux" -S tmux wait-for recorded 2>err; then
+    if ! "$tmux" -S tmux pipe-pane -t "$session" ||
+        ! "$launch" --limit "$limit" "$tmux" -S tmux wait-for "$session-recorded" 2>err; then
         fail "the terminal's recording did not end: $(cat err)"
         exit 1
     fi
@@ -275,7 +454,82 @@ expect_terminal() {
     case $2 in report) same "screen" "$expected" screen "$expected" ;; *) same "screen" empty screen ;; esac
 }
 
+# A case of the matrix: the program started in a pane of its own as the
+# case's values say, and what it must do there as the rules say.
+matrix_case() {
+    m_ctty='' m_term='' m_stdin='' m_stdout='' m_stderr='' m_group=''
+    m_title='' m_lines='' m_status='' m_error=''
+    values=$(matrix case "$target" "$name") || usage "no such case: $name"
+    eval "$values"
+    terminal_prefix='' terminal_redirect='' terminal_pipe=''
+    case $m_term in
+        TERM-unknown) terminal_prefix='TERM=bitwise-no-such-terminal; export TERM; ' ;;
+        TERM-unset)   terminal_prefix='unset TERM; ' ;;
+        TERM-empty)   terminal_prefix='TERM=; export TERM; ' ;;
+        TERM-dumb)    terminal_prefix='TERM=dumb; export TERM; ' ;;
+    esac
+    [ "$m_group" = fg ] || terminal_prefix="stty tostop; $terminal_prefix"
+    case $m_stdin in
+        in-null)   terminal_redirect='</dev/null' ;;
+        in-pipe)   terminal_prefix="$terminal_prefix: |" ;;
+        in-closed) terminal_redirect='<&-' ;;
+    esac
+    case $m_stdout in
+        out-file)   terminal_redirect="$terminal_redirect >out" ;;
+        out-pipe)   terminal_pipe=yes ;;
+        out-closed) terminal_redirect="$terminal_redirect >&-" ;;
+        out-full)   terminal_redirect="$terminal_redirect >/dev/full" ;;
+    esac
+    [ "$m_stderr" = err-tty ] || terminal_redirect="$terminal_redirect 2>err-file"
+    if [ "$m_group" = bg ]; then
+        set -- "$launch" --background "$@"
+    elif [ "$m_ctty" = no-ctty ]; then
+        set -- "$launch" --session "$@"
+    fi
+    terminal "$@"
+
+    case $m_error in
+        closed) message=$closed_err ;;
+        full)   message=$full_err ;;
+        *)      message= ;;
+    esac
+    case $m_title in sent) title_wanted=$wanted_title ;; *) title_wanted=before ;; esac
+    # What the pane shows, and what it was sent: its own title, the
+    # program's, the lines, each line end as a terminal sends it, and the
+    # message. Wine draws its console with sequences of its own: what it
+    # sends is compared only where nothing of the program's may come.
+    : >screen-wanted
+    [ "$m_lines" != terminal ] || cat "$expected" >screen-wanted
+    [ -z "$message" ] || [ "$m_stderr" != err-tty ] || printf '%s\n' "$message" >>screen-wanted
+    {
+        printf '\033]2;before\033\134'
+        [ "$m_title" != sent ] || printf '\033]0;%s\a' "$wanted_title"
+        awk '{ printf "%s\r\n", $0 }' screen-wanted
+    } >sent-wanted
+    got=$(status_name "$status")
+    [ "$got" = "$m_status" ] || fail "exit status $status ($got), wanted $m_status"
+    [ "$title" = "$title_wanted" ] || fail "window title \"$title\", wanted \"$title_wanted\""
+    same "screen" screen-wanted screen "the rules"
+    case $m_lines in out) same "standard output" report out "$expected" ;; *) same "standard output" empty out ;; esac
+    if [ "$m_stderr" = err-file ]; then
+        if [ -n "$message" ]; then printf "%s$eol\n" "$message" >want-err; else : >want-err; fi
+        same "standard error" want-err err-file
+    fi
+    if [ "$target" = posix ] || { [ "$m_title" = kept ] && [ ! -s screen-wanted ]; }; then
+        same "what the terminal was sent" sent-wanted tty
+    fi
+    if [ "$failures" -gt 0 ]; then
+        echo "The terminal was sent:"
+        shown tty
+    fi
+}
+
 : >out
+if [ "${name#matrix-}" != "$name" ]; then # the matrix's, after the table's
+    matrix_case "$@"
+    [ "$failures" -eq 0 ] && echo "ok: $name" || exit 1
+    exit 0
+fi
 case $name in
     # case         what it needs; how the program is started          what it must do
     stdout-file)   run "$@" <empty >out;                               expect report 0 "" ;;

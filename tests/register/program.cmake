@@ -3,7 +3,8 @@
 
 # Every case runs the built program as a user meets it; run-case.sh holds
 # the table of the cases, how each one starts the program and what it must
-# then see. Each is a test of its own name, which prints "ok: <case>".
+# then see, and the matrix of the program's rules. Each is a test of its
+# own name, which prints "ok: <case>".
 # Under wine it runs in each prefix: as <case> in the fixture wine's, of
 # 32-bit Windows, and as <case>-<prefix> in each of 64-bit Windows
 # (BITWISE_WOW64). case_tests() gives a case's tests, one for each of
@@ -108,28 +109,78 @@ if(no_localedef)
         LABELS program TESTS ${no_localedef})
 endif()
 
+# The cases in a terminal share one tmux server, held by the fixture tmux:
+# tmux-server starts it, with a session that keeps it up (for two hours at
+# most, should the fixture's end never come), and tmux-server-stop ends it.
+# Its panes take its environment: in the Windows build, wine's.
+if(TMUX)
+    set(server ${CMAKE_CURRENT_BINARY_DIR}/tmux-server)
+    file(MAKE_DIRECTORY ${server})
+    if(WIN32)
+        set(server_options ${BITWISE_WINE} LABELS terminal windows)
+    else()
+        set(server_options DETACHED LABELS terminal)
+    endif()
+    # From its folder, as a socket's path may be only about a hundred bytes
+    # long; one left by a run that never reached its end goes first.
+    bitwise_check(tmux-server STATUS 0 ${server_options}
+        COMMAND ${SH} -c [[cd "$0" || exit; "$1" -S tmux kill-server 2>/dev/null
+            "$1" -S tmux -f /dev/null new-session -d -s server sleep 7200 &&
+            exec "$1" -S tmux set-option -g status off]] ${server} ${TMUX})
+    list(REMOVE_ITEM server_options DETACHED)
+    bitwise_check(tmux-server-stop STATUS 0 ${server_options}
+        COMMAND ${SH} -c [[cd "$0" && exec "$1" -S tmux kill-server]] ${server} ${TMUX})
+    set_tests_properties(tmux-server PROPERTIES FIXTURES_SETUP tmux)
+    set_tests_properties(tmux-server-stop PROPERTIES FIXTURES_CLEANUP tmux)
+endif()
+
+# The matrix's cases carry the label matrix, and those beyond its sample
+# matrix-full too, so that a build that runs the suite again may run the
+# sample alone (ctest -LE matrix-full).
+execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --sample ${BITWISE_CASE_TARGET}
+    OUTPUT_VARIABLE sample RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT sample)
+    message(FATAL_ERROR "run-case.sh --sample ${BITWISE_CASE_TARGET} gave no cases: ${result}")
+endif()
+string(REGEX MATCHALL "[^\n]+" sample "${sample}")
+
 foreach(case IN LISTS run_cases)
-    if(case IN_LIST terminal_cases)
+    if(case MATCHES "^matrix-")
+        set(label terminal matrix)
+        if(NOT case IN_LIST sample)
+            list(APPEND label matrix-full)
+        endif()
+    elseif(case IN_LIST terminal_cases)
         set(label terminal)
     else()
         set(label program)
     endif()
     case_tests(tests ${case})
     foreach(place test IN ZIP_LISTS places tests)
+        set(fixtures "")
         if(place STREQUAL "here")
             set(options TMPDIR ${CMAKE_CURRENT_BINARY_DIR}/checks/${case})
             set(labels ${label})
         else()
             set(options ${BITWISE_WINE_${place}})
             set(labels ${label} windows)
+            list(APPEND fixtures ${place})
+        endif()
+        # The shared server's panes take its environment, that of this
+        # build's own prefix: a case in another prefix starts a server of
+        # its own.
+        set(server_option "")
+        if(case IN_LIST terminal_cases AND place MATCHES "^(here|wine)$")
+            set(server_option --server=${server}/tmux)
+            list(APPEND fixtures tmux)
         endif()
         bitwise_check(${test} STATUS 0 LINES "ok: ${case}" WITHIN ${BITWISE_CASE_WITHIN} ${options}
             LABELS ${labels}
-            COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${BITWISE_CASE_TARGET} ${case}
-                ${BITWISE_EXPECTED} ${BITWISE_LAUNCH} ${CMAKE_CROSSCOMPILING_EMULATOR}
-                $<TARGET_FILE:${BITWISE_PROGRAM}>)
-        if(NOT place STREQUAL "here")
-            set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${place})
+            COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${server_option}
+                ${BITWISE_CASE_TARGET} ${case} ${BITWISE_EXPECTED} ${BITWISE_LAUNCH}
+                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${BITWISE_PROGRAM}>)
+        if(fixtures)
+            set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
         endif()
     endforeach()
 endforeach()

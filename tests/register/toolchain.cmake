@@ -5,7 +5,7 @@
 # configured afresh in a folder of its own with this build's compiler and
 # generator and only what it names, then built, then tested as its own
 # ctest would (but for these tests themselves, which would start more such
-# builds): the reproducible test with link-time optimisation and PIC, the
+# builds, and the terminal's matrix beyond its sample): the reproducible test with link-time optimisation and PIC, the
 # linker's options where it takes them, and a toolchain without static
 # runtimes or GNU ld's options, which falls back to the shared libraries;
 # and the folders installed to where a packager says. In the native build
@@ -51,7 +51,7 @@ function(toolchain_build name)
         MATCHES "100% tests passed, 0 tests failed out of [1-9]"
         COMMAND ${CMAKE_COMMAND} -DBUILD=${dir} ${output} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/toolchain-suite.cmake
             -- ${CMAKE_CTEST_COMMAND} -j ${cores} --no-tests=error
-            -LE "^(toolchain|release|mutations)$" ${build_TESTS})
+            -LE "^(toolchain|release|mutations|matrix-full)$" ${build_TESTS})
     set_tests_properties(${name}-configure PROPERTIES FIXTURES_SETUP ${name}-configured)
     set_tests_properties(${name}-build PROPERTIES FIXTURES_REQUIRED ${name}-configured
         FIXTURES_SETUP ${name}-built)
