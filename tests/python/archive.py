@@ -7,8 +7,8 @@ or, with --bless, written there; and the archive as its users unpack it
 compared with that reading:
 
     archive.py --archive <.zip, .tar or .tar.gz> --expected <file> --source <the sources>
-               --unpacked <folder it was unpacked into> --fact VERSION=<version>
-               --fact COMMIT_TIME=<seconds since 1970> [--bless]
+               [--commit <commit>] --unpacked <folder it was unpacked into>
+               --fact VERSION=<version> --fact COMMIT_TIME=<seconds since 1970> [--bless]
 
 Each entry is a line: for a tarball, its mode, owner and group by number and
 by name, its time in UTC and its name (and a link's target), with any pax
@@ -19,13 +19,18 @@ file of the sources is shown as that file, "= <path>", with ", CR LF" where
 its lines end so, its bytes checked against the file's (the version filled
 in for @PROJECT_VERSION@); any other file's size is the build's, @BYTES@.
 The commit's time is @COMMIT_DATE@, and as a zip keeps it, to two seconds
-rounded up, @ZIP_DATE@. Exits with 0 where all is as expected, 1 where not,
+rounded up, @ZIP_DATE@. A line @ENTRIES@, after the line of a tarball's top
+folder, stands for the entries of the tree that it packs, in the form the
+release packs them (--source, with --commit the commit's files as git gives
+them): the source's, which is the commit's tree, and the C library's
+source's, which is glibc-source's, each a list that no expectation repeats. Exits with 0 where all is as expected, 1 where not,
 naming the file, with the difference as diff -u shows it.
 """
 
 import datetime
 import os
 import stat
+import subprocess
 import sys
 import tarfile
 import zipfile
@@ -49,21 +54,44 @@ def source_files(source):
     return files
 
 
-def as_source(data, name, source, files, version):
-    """ "= <path>[, CR LF]" where the entry's bytes are a file of the sources
-    of the same name, as it is, or with each line ended by CR LF; else None."""
-    for path in sorted(files.get(name, [])):
+# What a file of the sources may have filled in where it ships: the version,
+# by configure; the commit and its time, by git archive (export-subst).
+VERSION_FILLS = []
+COMMIT_FILLS = []
+
+
+def as_source(data, relative, source, files, version):
+    """ "= <path>" where the entry's bytes are a file of the sources: the one
+    at its path below the archive's top folder, else one of the same name;
+    as it is, or with the version filled in for @PROJECT_VERSION@ (", version
+    filled") or the commit for git's $Format:%H$ and $Format:%ct$ (", commit
+    filled"), and with each line ended by CR LF (", CR LF"); else None."""
+    candidates = sorted(files.get(os.path.basename(relative), []))
+    if relative in candidates:
+        candidates.remove(relative)
+        candidates.insert(0, relative)
+    for path in candidates:
         with open(os.path.join(source, path), "rb") as stream:
-            text = stream.read().replace(b"@PROJECT_VERSION@", version.encode("ascii"))
-        if data == text:
-            return f"= {path}"
-        if data == text.replace(b"\n", b"\r\n"):
-            return f"= {path}, CR LF"
+            text = stream.read()
+        forms = [(text, "")]
+        for placeholders, said in ((VERSION_FILLS, ", version filled"), (COMMIT_FILLS, ", commit filled")):
+            filled = text
+            for placeholder, value in placeholders:
+                filled = filled.replace(placeholder, value)
+            if filled != text:
+                forms.append((filled, said))
+        for form, said in forms:
+            if data == form:
+                return f"= {path}{said}"
+            if data == form.replace(b"\n", b"\r\n"):
+                return f"= {path}{said}, CR LF"
     return None
 
 
 def file_shown(data, name, source, files, version):
-    return as_source(data, name, source, files, version) or "@BYTES@"
+    """The entry's file, as a file of the sources or as a size of the build's."""
+    relative = name.split("/", 1)[1] if "/" in name else name
+    return as_source(data, relative, source, files, version) or "@BYTES@"
 
 
 def when(seconds):
@@ -79,10 +107,11 @@ def tar_account(path, source, version):
                     f" {entry.uname or '-'}/{entry.gname or '-'} {when(entry.mtime)} {entry.name}")
             if entry.issym() or entry.islnk():
                 line += f" -> {entry.linkname}"
+                contents[entry.name] = (("link", entry.linkname), None)
             elif entry.isfile():
                 data = archive.extractfile(entry).read()
                 contents[entry.name] = (data, entry.mode & 0o7777)
-                line += f" {file_shown(data, os.path.basename(entry.name), source, files, version)}"
+                line += f" {file_shown(data, entry.name, source, files, version)}"
             for key, value in sorted(entry.pax_headers.items()):
                 line += f" pax {key}={value}"
             lines.append(line)
@@ -115,10 +144,85 @@ def zip_account(path, source, version):
             if not entry.is_dir():
                 data = archive.read(entry)
                 contents[entry.filename] = (data, mode & 0o7777)
-                line += f" {file_shown(data, os.path.basename(entry.filename), source, files, version)}"
+                line += f" {file_shown(data, entry.filename, source, files, version)}"
             lines.append(line)
         lines.append(f"archive comment: {archive.comment.decode('utf-8') or 'none'}")
     return lines, contents
+
+
+def tree_files(source, commit):
+    """The files of the tree that a tarball packs, as (path, kind, link
+    target): the commit's, as git gives them, where source is a clone and a
+    commit is named; else those below source, but for build/ and .git."""
+    found = []
+    if commit and os.path.exists(os.path.join(source, ".git")):
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "GIT_CONFIG_NOSYSTEM": "1",
+                       "GIT_CONFIG_GLOBAL": "/dev/null", "HOME": "/nonexistent"}
+        git = ["git", "-c", f"safe.directory={os.path.realpath(source)}", "-C", source]
+        listed = subprocess.run(git + ["ls-tree", "-r", "-z", "--full-tree", commit], check=True,
+                                stdout=subprocess.PIPE, env=environment).stdout.decode("utf-8")
+        for item in filter(None, listed.split("\0")):
+            mode, _, rest = item.partition(" ")
+            blob = rest.split(" ", 1)[1].split("\t", 1)[0]
+            path = item.split("\t", 1)[1]
+            if mode == "120000":
+                target = subprocess.run(git + ["cat-file", "blob", blob], check=True, stdout=subprocess.PIPE,
+                                        env=environment).stdout.decode("utf-8")
+                found.append((path, "link", target))
+            else:
+                found.append((path, "executable" if mode == "100755" else "file", None))
+        return found
+    for folder, folders, names in os.walk(source):
+        folders[:] = [name for name in folders if name not in (".git", "build")]
+        for name in names:
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, source)
+            if os.path.islink(path):
+                found.append((relative, "link", os.readlink(path)))
+            else:
+                found.append((relative, "executable" if os.stat(path).st_mode & 0o111 else "file", None))
+    return found
+
+
+def tree_entries(top, date, source, commit):
+    """The entries that a tarball of the tree below <top>/ must hold, as the
+    release packs one: each folder before what it holds, names in the C
+    locale's order, every entry 0/0 and dated by the commit, folders and
+    files with an execute bit 755, other files 644, each file its own."""
+    files = tree_files(source, commit)
+    folders = {os.path.dirname(path) for path, _, _ in files}
+    for folder in list(folders):
+        while folder:
+            folders.add(folder)
+            folder = os.path.dirname(folder)
+    folders.discard("")
+    entries = [(folder, "folder", None) for folder in folders] + files
+    entries.sort(key=lambda entry: entry[0].replace("/", "\x01"))
+    lines = []
+    for path, kind, target in entries:
+        mode = {"folder": "drwxr-xr-x", "executable": "-rwxr-xr-x", "file": "-rw-r--r--",
+                "link": "lrwxr-xr-x"}[kind]
+        line = f"{mode} 0/0 -/- {date} {top}/{path}"
+        if kind == "link":
+            line += f" -> {target}"
+        elif kind != "folder":
+            with open(os.path.join(source, path), "rb") as stream:
+                filled = any(placeholder in stream.read() for placeholder, _ in COMMIT_FILLS)
+            line += f" = {path}" + (", commit filled" if filled else "")
+        lines.append(line)
+    return lines
+
+
+def expected_entries(text, date, source, commit):
+    """The expectation with its line @ENTRIES@ written out: the entries of the
+    tree below the folder that the line before it names."""
+    lines = text.split("\n")
+    if "@ENTRIES@" not in lines:
+        return text, None
+    at = lines.index("@ENTRIES@")
+    top = lines[at - 1].split(" ")[-1]
+    entries = tree_entries(top, date, source, commit)
+    return "\n".join(lines[:at] + entries + lines[at + 1:]), entries
 
 
 def unpacked_differences(contents, folder):
@@ -135,6 +239,10 @@ def unpacked_differences(contents, folder):
         if name not in found:
             differences.append(f"unpacked, there is no {name}")
             continue
+        if mode is None:  # a link, (link, target)
+            if not os.path.islink(path) or os.readlink(path) != data[1]:
+                differences.append(f"unpacked, {name} is not a link to {data[1]}")
+            continue
         with open(path, "rb") as stream:
             if stream.read() != data:
                 differences.append(f"unpacked, {name} is not the bytes the archive holds")
@@ -148,6 +256,7 @@ def main():
     parser.add_argument("--archive", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--unpacked")
+    parser.add_argument("--commit")
     options = parser.parse_args()
     facts = dict(fact.split("=", 1) for fact in options.fact)
     if "VERSION" not in facts or "COMMIT_TIME" not in facts:
@@ -158,13 +267,25 @@ def main():
     else:
         derived = [f"COMMIT_DATE={when(time)}"]
     version = facts["VERSION"]
+    VERSION_FILLS.append((b"@PROJECT_VERSION@", version.encode("ascii")))
+    if options.commit:
+        COMMIT_FILLS.extend([(b"$Format:%H$", options.commit.encode("ascii")),
+                             (b"$Format:%ct$", str(time).encode("ascii"))])
     facts = expectation.read_facts([f"VERSION={version}"] + derived)
     read = zip_account if options.archive.endswith(".zip") else tar_account
     lines, contents = read(options.archive, options.source, version)
     account = "\n".join(lines) + "\n"
-    status = expectation.settle(account, options, facts, options.archive)
+    # An expectation whose entries are a tree's: they are written out here.
+    expected = expectation.read_expected(options.expected) if os.path.exists(options.expected) else ""
+    expected, entries = expected_entries(expectation.fill(expected, facts), when(time), options.source,
+                                         options.commit)
     if options.bless:
-        return status
+        if entries:
+            listed = account.split("\n")
+            if listed[1:1 + len(entries)] == entries:
+                account = "\n".join(listed[:1] + ["@ENTRIES@"] + listed[1 + len(entries):])
+        return expectation.bless(expectation.unfill(account, facts), options.expected, options.archive)
+    status = expectation.compare(account, expected, options.expected, options.archive)
     if options.unpacked:
         differences = unpacked_differences(contents, options.unpacked)
         for difference in differences:
