@@ -152,7 +152,8 @@ def zip_account(path, source, version):
 
 def tree_files(source, commit):
     """The files of the tree that a tarball packs, as (path, kind, link
-    target): the commit's, as git gives them, where source is a clone and a
+    target, or "substituted" for a file that git archive fills with the
+    commit): the commit's, as git gives them, where source is a clone and a
     commit is named; else those below source, but for build/ and .git."""
     found = []
     if commit and os.path.exists(os.path.join(source, ".git")):
@@ -161,16 +162,22 @@ def tree_files(source, commit):
         git = ["git", "-c", f"safe.directory={os.path.realpath(source)}", "-C", source]
         listed = subprocess.run(git + ["ls-tree", "-r", "-z", "--full-tree", commit], check=True,
                                 stdout=subprocess.PIPE, env=environment).stdout.decode("utf-8")
-        for item in filter(None, listed.split("\0")):
+        items = [item for item in listed.split("\0") if item]
+        paths = [item.split("\t", 1)[1] for item in items]
+        # The files that git archive fills with the commit (export-subst).
+        said = subprocess.run(git + ["check-attr", "-z", "export-subst", "--", *paths], check=True,
+                              stdout=subprocess.PIPE, env=environment).stdout.decode("utf-8").split("\0")
+        substituted = {said[at] for at in range(0, len(said) - 2, 3) if said[at + 2] == "set"}
+        for item, path in zip(items, paths):
             mode, _, rest = item.partition(" ")
             blob = rest.split(" ", 1)[1].split("\t", 1)[0]
-            path = item.split("\t", 1)[1]
             if mode == "120000":
                 target = subprocess.run(git + ["cat-file", "blob", blob], check=True, stdout=subprocess.PIPE,
                                         env=environment).stdout.decode("utf-8")
                 found.append((path, "link", target))
             else:
-                found.append((path, "executable" if mode == "100755" else "file", None))
+                found.append((path, "executable" if mode == "100755" else "file",
+                              "substituted" if path in substituted else None))
         return found
     for folder, folders, names in os.walk(source):
         folders[:] = [name for name in folders if name not in (".git", "build")]
@@ -206,9 +213,7 @@ def tree_entries(top, date, source, commit):
         if kind == "link":
             line += f" -> {target}"
         elif kind != "folder":
-            with open(os.path.join(source, path), "rb") as stream:
-                filled = any(placeholder in stream.read() for placeholder, _ in COMMIT_FILLS)
-            line += f" = {path}" + (", commit filled" if filled else "")
+            line += f" = {path}" + (", commit filled" if target == "substituted" else "")
         lines.append(line)
     return lines
 
