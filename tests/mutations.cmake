@@ -460,6 +460,19 @@ mutation(rebuild-check-own-sums TREE release TEST release-rebuild-fails
 mutation(rebuild-check-unfenced TREE release TEST release-rebuild-fails
     FAILS "RELEASING\\.md has no sh block that reads \\$PUBLISHED"
     EDIT RELEASING.md "the release's version, in a new folder:\n\n```sh" "the release's version, in a new folder:\n\n```")
+# Another maker: tar keeping the packed files' owner, which a maker who is
+# root shares with the release's 0; and the source exported in the clone,
+# whose attributes the maker's git settings give.
+mutation(tar-owner-kept TREE release TEST release-another-maker COMMIT
+    FAILS "packed again by user 4242 a year later \\([^)]+\\), is not this release:"
+        "/bitwise-@VERSION@\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@\\.tar\\.gz"
+        "/bitwise-@VERSION@-linux-[a-z0-9_]+\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@-linux-"
+    EDIT cmake/modules/reproducible-tar.cmake "--sort=name --owner=0 --group=0" "--sort=name")
+mutation(export-takes-clone-attributes TREE release TEST release-another-maker COMMIT
+    FAILS "the release made by another maker, in .+/bitwise/build/release, is not this release:"
+        "/bitwise-@VERSION@\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@\\.tar\\.gz"
+    EDIT cmake/release.cmake [[bitwise_git(${shadow} ${work} OUTPUT_FILE ${work}/archive.tar]]
+        [[bitwise_git(${source} ${work} OUTPUT_FILE ${work}/archive.tar]])
 # With the check gone the release goes on: it writes the source tarball,
 # then stops at the next thing the stand-in's glibc-source lacks.
 mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source

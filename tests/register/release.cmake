@@ -12,8 +12,8 @@
 # release is made once, from the committed tree, into a folder of this
 # build's own; every other test checks the files it wrote
 # (scripts/release-files.cmake), and one makes it again as RELEASING.md
-# says a rebuild is checked, which must give the same release
-# (scripts/release-compare.cmake).
+# says a rebuild is checked, and one as another maker makes it, each of
+# which must give the same release (scripts/release-compare.cmake).
 option(BITWISE_RELEASE_CHECKS "Register the checks of the release (label release-checks): \
 it is made once, from the committed tree, and then checked as its users get it." OFF)
 if(CMAKE_CROSSCOMPILING)
@@ -50,6 +50,7 @@ find_tool(WINESERVER wineserver)
 find_tool(BASH bash)
 find_tool(DPKG_QUERY dpkg-query)
 find_tool(FAKETIME faketime)
+find_tool(FAKEROOT fakeroot)
 find_tool(SHA256SUM sha256sum)
 bitwise_python(PYTHON)
 include(${PROJECT_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
@@ -67,7 +68,7 @@ set(files ${CMAKE_COMMAND} -DRELEASE=${release} -DSOURCE=${PROJECT_SOURCE_DIR}
     -DVERSION=${PROJECT_VERSION} -DPROCESSOR=${CMAKE_HOST_SYSTEM_PROCESSOR}
     -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/expected.txt -DSH=${SH} -DBASH=${BASH}
     -DUNZIP=${UNZIP} -DTAR=${BITWISE_TAR} -DDPKG_QUERY=${DPKG_QUERY} -DFAKETIME=${FAKETIME}
-    -DSHA256SUM=${SHA256SUM} -DREADELF=${CMAKE_READELF} -DOBJDUMP=${CMAKE_OBJDUMP}
+    -DSHA256SUM=${SHA256SUM} -DFAKEROOT=${FAKEROOT} -DREADELF=${CMAKE_READELF} -DOBJDUMP=${CMAKE_OBJDUMP}
     -DWINE=${WINE} -DPYTHON=${PYTHON})
 # release_check(<check> <what it says when it passes> [WINE] [TOOLS <variable>...])
 function(release_check check passes)
@@ -136,6 +137,13 @@ release_check(compare "release-compare.cmake tells the same release from one cha
 release_check(rebuild "RELEASING.md's rebuild check passes on a second build, which makes the same release"
     TOOLS BASH SHA256SUM)
 set_tests_properties(release-rebuild PROPERTIES COST 1000 RESOURCE_LOCK "")
+# The release made again by another maker, from a clone with their git
+# settings, in their environment, and packed again as user 4242: as long.
+release_check(another-maker "the release made again by another maker, from a clone of theirs, with their git settings, HOME, umask, time zone and locale, and packed again as user 4242 a year later, is the same release"
+    TOOLS BITWISE_TAR FAKETIME FAKEROOT)
+if(TEST release-another-maker)
+    set_tests_properties(release-another-maker PROPERTIES COST 1000 RESOURCE_LOCK "")
+endif()
 
 # The release stops before it writes anything where the C library linked
 # and glibc-source, whose source it publishes for it, are of two versions:

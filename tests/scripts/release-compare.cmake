@@ -6,7 +6,9 @@
 # each published one (all but BUILDINFO) byte for byte, the first one's
 # SHA256SUMS passes sha256sum -c in the second, and the two BUILDINFOs are
 # the same up to their Environment section (the locale and time zone the
-# builds ran in, which may differ and make the same bytes).
+# builds ran in, which may differ and make the same bytes). Where a file
+# differs, diffoscope shows where, or without it cmp gives the first byte
+# that differs.
 #
 #   cmake -DFIRST=<release folder> -DSECOND=<release folder> -P tests/scripts/release-compare.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -16,11 +18,32 @@ if(NOT IS_DIRECTORY "${FIRST}" OR NOT IS_DIRECTORY "${SECOND}")
         " -P release-compare.cmake (given \"${FIRST}\" and \"${SECOND}\")")
 endif()
 find_program(SHA256SUM sha256sum NO_CACHE REQUIRED)
+find_program(DIFFOSCOPE diffoscope NO_CACHE)
+find_program(CMP cmp NO_CACHE)
 foreach(folder IN ITEMS FIRST SECOND) # a relative one from the current folder
     get_filename_component(${folder} "${${folder}}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 endforeach()
 
 set(failures "")
+# Adds to failures where <second> differs from <first>: diffoscope's text,
+# cut to a screenful or two, or else cmp's first differing byte.
+function(show_where first second)
+    if(DIFFOSCOPE)
+        execute_process(COMMAND ${DIFFOSCOPE} --no-progress --text - --max-text-report-size 8000
+                --timeout 120 ${first} ${second}
+            OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
+        set(by diffoscope)
+    elseif(CMP)
+        execute_process(COMMAND ${CMP} ${first} ${second} OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
+        set(by cmp)
+    else()
+        set(shown "neither diffoscope nor cmp is here to say where")
+        set(by "")
+    endif()
+    string(STRIP "${shown}" shown)
+    string(REPLACE "\n" "\n      " shown "${shown}")
+    set(failures "${failures}\n    ${by}: ${shown}" PARENT_SCOPE)
+endfunction()
 file(GLOB first LIST_DIRECTORIES true RELATIVE ${FIRST} ${FIRST}/* ${FIRST}/.*)
 file(GLOB second LIST_DIRECTORIES true RELATIVE ${SECOND} ${SECOND}/* ${SECOND}/.*)
 foreach(file IN LISTS second)
@@ -36,6 +59,7 @@ foreach(file IN LISTS first)
             RESULT_VARIABLE differs OUTPUT_QUIET ERROR_QUIET)
         if(NOT differs EQUAL 0)
             string(APPEND failures "\n  ${SECOND}/${file} differs from ${FIRST}/${file}")
+            show_where(${FIRST}/${file} ${SECOND}/${file})
         endif()
     endif()
 endforeach()

@@ -7,8 +7,8 @@
 #   cmake -DCHECK=<check> -DRELEASE=<release folder> -DSOURCE=<source folder>
 #         -DVERSION=<version> -DPROCESSOR=<uname -m> -DEXPECTED=<tests/expected.txt>
 #         -DSCRATCH=<folder of its own> [-DSH=... -DBASH=... -DUNZIP=... -DTAR=...
-#         -DDPKG_QUERY=... -DFAKETIME=... -DSHA256SUM=... -DREADELF=... -DOBJDUMP=...
-#         -DWINE=... -DPYTHON=... -DBLESS=ON] -P release-files.cmake
+#         -DDPKG_QUERY=... -DFAKETIME=... -DFAKEROOT=... -DSHA256SUM=... -DREADELF=...
+#         -DOBJDUMP=... -DWINE=... -DPYTHON=... -DBLESS=ON] -P release-files.cmake
 #
 # files       the release holds the files, no more, which RELEASING.md's
 #             "What it makes" lists; SHA256SUMS names each published file
@@ -37,6 +37,10 @@
 # rebuild     RELEASING.md's rebuild block, read as .ci/blocks reads it, run
 #             but for the lines that install packages: a second build, which
 #             must pass its check and be the same release (release-compare.cmake)
+# another-maker  the release made again from a clone, with another maker's
+#             git settings, HOME, umask, time zone, locale and folder, then
+#             packed again as user 4242 a year later (fakeroot, faketime):
+#             each the same release (release-compare.cmake)
 # rebuild-fails  the block's check command, run against a release, fails when
 #             a published file is changed by one byte, naming it
 # compare     release-compare.cmake tells the release from copies of it
@@ -714,6 +718,109 @@ if(CHECK STREQUAL "rebuild-fails")
         file(COPY ${RELEASE}/SHA256SUMS DESTINATION ${here}/published)
     endforeach()
     done("RELEASING.md's rebuild check fails on each published file changed by one byte")
+endif()
+
+# ---------------------------------------------------------------- another-maker
+# The release made again by another maker, from a clone of the commit. The
+# clone is in a folder whose path has a space, a # and a ç, its files of
+# another time, with git settings that would give the files CRLF line ends
+# (core.autocrlf, core.eol and info/attributes), and so has the maker's
+# HOME (.gitconfig and git's attributes file). The release runs there with
+# that HOME, umask 077, another time zone and another locale. Then its
+# packing steps run again as user 4242 would pack: under fakeroot, which
+# packers that make their files 4242's first (in <here>/as-4242) run in,
+# a year and a day later, under faketime. Wine, which the release's own
+# tests run, writes to standard error under either, so neither is around
+# the whole release. Both, the release as made and as packed again, must
+# be this one (release-compare.cmake, which names each file that differs
+# and shows where).
+if(CHECK STREQUAL "another-maker")
+    set(clone "${here}/another maker/a b#ç/bitwise")
+    set(home ${here}/home)
+    set(second ${clone}/build/release)
+    file(MAKE_DIRECTORY ${home}/.config/git)
+    bitwise_git(${SOURCE} ${here}/git clone -q --no-hardlinks -- ${SOURCE} ${clone})
+    must(find ${clone} -exec touch -h -d "2001-02-03 04:05:06" {} +)
+    bitwise_git(${clone} ${here}/git config core.autocrlf true)
+    bitwise_git(${clone} ${here}/git config core.eol crlf)
+    file(WRITE ${clone}/.git/info/attributes "* eol=crlf\n")
+    file(WRITE ${home}/.gitconfig "[core]\n\tautocrlf = true\n\teol = crlf\n")
+    file(WRITE ${home}/.config/git/attributes "* eol=crlf\n")
+    set(maker ${CMAKE_COMMAND} -E env HOME=${home} TZ=<+14>-14 LANG=C.UTF-8 LC_ALL=C.UTF-8)
+    set(umask ${SH} -c "umask 077 && exec \"$0\" \"$@\"")
+    execute_process(COMMAND ${maker} ${umask} ${CMAKE_COMMAND} -P cmake/release.cmake
+        WORKING_DIRECTORY ${clone} INPUT_FILE /dev/null
+        OUTPUT_FILE ${here}/release.log ERROR_FILE ${here}/release.log RESULT_VARIABLE made)
+    # What it wrote is compared even where it stopped: a source tarball that
+    # breaks the builds from it is named.
+    function(compare_with what folder)
+        run(compared ${CMAKE_COMMAND} -DFIRST=${RELEASE} -DSECOND=${folder}
+            -P ${CMAKE_CURRENT_LIST_DIR}/release-compare.cmake)
+        if(NOT compared_RESULT EQUAL 0)
+            string(STRIP "${compared}" compared)
+            # (appended whole: fail() would drop the ; of what it says)
+            set(failures "${failures}\n  ${what} is not this release:\n${compared}" PARENT_SCOPE)
+        endif()
+    endfunction()
+    if(NOT made EQUAL 0)
+        file(READ ${here}/release.log log)
+        string(LENGTH "${log}" length)
+        if(length GREATER 4000)
+            math(EXPR from "${length} - 4000")
+            string(SUBSTRING "${log}" ${from} -1 log)
+            set(log "...${log}")
+        endif()
+        string(APPEND failures "\n  the release, made by another maker in ${clone}, failed"
+            " (${made}), and its log, ${here}/release.log, ends:\n${log}")
+    endif()
+    compare_with("the release made by another maker, in ${second}," ${second})
+    if(made EQUAL 0)
+        # The packers as user 4242: each makes the files it packs (tar's
+        # --directory, zip's folder) that user's, under fakeroot.
+        set(wrappers ${here}/as-4242)
+        find_program(zip_program zip NO_CACHE REQUIRED)
+        file(WRITE ${wrappers}/tar "#!${SH}\nfor argument do\n    case $argument in\n"
+            "        --directory=*) chown -R 4242:4242 \"\${argument#--directory=}\" || exit ;;\n"
+            "    esac\ndone\nexec \"${TAR}\" \"$@\"\n")
+        file(WRITE ${wrappers}/zip "#!${SH}\nchown -R 4242:4242 . && exec \"${zip_program}\" \"$@\"\n")
+        file(CHMOD ${wrappers}/tar ${wrappers}/zip PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+        # (libfaketime, under fakeroot, would move the times of files that
+        # fakeroot's stat gives by its offset too, which a later clock does
+        # not: NO_FAKE_STAT keeps them.)
+        set(another ${maker} PATH=${wrappers}:$ENV{PATH} NO_FAKE_STAT=1 ${FAKETIME} -f +366d
+            ${FAKEROOT} -- ${umask})
+        untar(${second}/${source_tarball} ${here}/source)
+        file(MAKE_DIRECTORY ${here}/again)
+        must(${another} ${CMAKE_COMMAND} -DCHECK=pack-source -DSCRATCH=${SCRATCH} -DRELEASE=${RELEASE}
+            -DSOURCE=${SOURCE} -DVERSION=${VERSION} -DPROCESSOR=${PROCESSOR} -DEXPECTED=${EXPECTED}
+            -DTAR=${wrappers}/tar -P ${CMAKE_CURRENT_LIST_FILE})
+        get_filename_component(cpack ${CMAKE_COMMAND} DIRECTORY)
+        set(repacked ${here}/repacked)
+        file(COPY ${second}/ DESTINATION ${repacked})
+        file(COPY ${here}/again/${source_tarball} DESTINATION ${repacked})
+        # Each package made afresh, in its build (cmake -E chdir would take
+        # the command apart again, and lose the quoting of sh -c's script).
+        foreach(preset IN ITEMS windows linux)
+            set(build ${second}-work/${name}/build/${preset})
+            file(GLOB package ${build}/${name}-*.zip ${build}/${name}-*.tar.gz)
+            file(REMOVE ${package})
+            execute_process(COMMAND ${another} ${cpack}/cpack --config CPackConfig.cmake
+                    -D CPACK_BITWISE_ZIP=${wrappers}/zip
+                WORKING_DIRECTORY ${build} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
+            if(NOT result EQUAL 0 OR NOT EXISTS ${package})
+                message(FATAL_ERROR "${CHECK}: cpack, as user 4242, did not make ${package} again"
+                    " (${result}):\n${out}")
+            endif()
+            file(COPY ${package} DESTINATION ${repacked})
+        endforeach()
+        compare_with("the release made by another maker, packed again by user 4242 a year later (${repacked}),"
+            ${repacked})
+    endif()
+    # A second release's builds take much room: kept where it differs, for a look.
+    if(NOT failures)
+        file(REMOVE_RECURSE "${here}/another maker" ${here}/source ${here}/again ${here}/repacked)
+    endif()
+    done("the release made again by another maker, from a clone of theirs, with their git settings, HOME, umask, time zone and locale, and packed again as user 4242 a year later, is the same release")
 endif()
 
 # ---------------------------------------------------------------- compare
