@@ -420,7 +420,7 @@ mutation(releasing-list-drifts TREE release TEST release-files
     FAILS "RELEASING\\.md's \"What it makes\" lists .*-windows\\.zip, .*, not .*-win32\\.zip"
     EDIT RELEASING.md "- `bitwise-<version>-win32.zip`:" "- `bitwise-<version>-windows.zip`:")
 mutation(release-file-unlisted TREE release TEST release-files COMMIT
-    FAILS "SHA256SUMS has no line \"[0-9a-f]+ [^ ]+-glibc-source\\.tar\": the sum of"
+    FAILS "SHA256SUMS is not as .*/tests/accounts/SHA256SUMS\\.txt has it: .* -[0-9a-f]+ [^ ]+-glibc-source\\.tar "
         "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar "
     EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
         [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])

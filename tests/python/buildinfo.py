@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-"""A release's BUILDINFO, compared whole with its expectation
-(tests/accounts/BUILDINFO.txt), or, with --bless, written there:
+"""A release's BUILDINFO, or its SHA256SUMS (--file SHA256SUMS), compared
+whole with its expectation (tests/accounts/BUILDINFO.txt, SHA256SUMS.txt),
+or, with --bless, written there:
 
     buildinfo.py --release <folder> --work <the release's source tree, built>
                  --dpkg-query <dpkg-query> --expected <file> --fact VERSION=<version>
@@ -15,6 +16,7 @@ toolchain's or the commit's is a placeholder, filled here from one place:
                                the facts given, as the release's check
                                reads them
     @SHA256@ @SIZE@ <file>     the sum and size of <file> in the release
+    @SHA256@  <file>           its sum, as SHA256SUMS gives it
     <what>: <package> @DPKG_VERSION@
                                the version of <package> (dpkg-query)
     <what>: @PACKAGES@         the packages that hold what the builds read
@@ -192,13 +194,16 @@ def filled(text, release, dpkg_query, lists, account=""):
     lines = []
     for line in text.split("\n"):
         what, _, rest = line.strip().partition(": ")
-        if line.startswith(" @SHA256@ @SIZE@ "):
-            name = line[len(" @SHA256@ @SIZE@ "):]
+        if line.startswith(" @SHA256@ @SIZE@ ") or line.startswith("@SHA256@  "):
+            name = line.split(" ")[-1]
             path = os.path.join(release, name)
             if os.path.exists(path):
                 with open(path, "rb") as stream:
                     digest = hashlib.sha256(stream.read()).hexdigest()
-                line = f" {digest} {os.path.getsize(path)} {name}"
+                if line.startswith(" "):
+                    line = f" {digest} {os.path.getsize(path)} {name}"
+                else:
+                    line = f"{digest}  {name}"
         elif rest == "@PACKAGES@":
             lines += [f" {what}: {package}" for package in lists.get(what, [f"@PACKAGES@ of no build: {what}"])]
             continue
@@ -213,9 +218,14 @@ def filled(text, release, dpkg_query, lists, account=""):
 
 
 def sum_line(line):
-    """Whether a line is " <SHA-256> <size> <file>"."""
+    """The placeholder form of a line " <SHA-256> <size> <file>" (BUILDINFO's)
+    or "<SHA-256>  <file>" (SHA256SUMS'), or None."""
     parts = line.split(" ")
-    return len(parts) == 4 and not parts[0] and len(parts[1]) == 64 and parts[2].isdigit()
+    if len(parts) == 4 and not parts[0] and len(parts[1]) == 64 and parts[2].isdigit():
+        return f" @SHA256@ @SIZE@ {parts[3]}"
+    if len(parts) == 3 and len(parts[0]) == 64 and not parts[1]:
+        return f"@SHA256@  {parts[2]}"
+    return None
 
 
 def unfilled(text, release, dpkg_query, lists, environment_kept):
@@ -230,7 +240,7 @@ def unfilled(text, release, dpkg_query, lists, environment_kept):
         what, _, rest = line.strip().partition(": ")
         placeholder = None
         if sum_line(line):
-            placeholder = f" @SHA256@ @SIZE@ {line.split(' ')[3]}"
+            placeholder = sum_line(line)
         elif line.startswith(" ") and what in lists:
             wanted = [f" {what}: {package}" for package in lists[what]]
             if wanted == lines[at:at + len(wanted)]:
@@ -254,12 +264,13 @@ def unfilled(text, release, dpkg_query, lists, environment_kept):
 def main():
     parser = expectation.command_line(__doc__)
     parser.add_argument("--release", required=True)
+    parser.add_argument("--file", default="BUILDINFO", help="BUILDINFO, or SHA256SUMS")
     parser.add_argument("--work", required=True)
     parser.add_argument("--dpkg-query", required=True)
     options = parser.parse_args()
     facts = expectation.read_facts(options.fact)
     lists = tool_lists(options.work, options.dpkg_query)
-    path = os.path.join(options.release, "BUILDINFO")
+    path = os.path.join(options.release, options.file)
     with open(path, encoding="utf-8", newline="") as stream:
         account = stream.read()
     if options.bless:

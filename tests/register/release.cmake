@@ -108,7 +108,7 @@ if(WINE AND WINESERVER)
         LABELS release-checks)
 endif()
 
-release_check(files "the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it"
+release_check(files "the release's files: exactly those that RELEASING.md lists, and SHA256SUMS and BUILDINFO as tests/accounts/ has them"
     TOOLS DPKG_QUERY PYTHON)
 # The expectations of BUILDINFO, the archives and the notices written anew
 # from the release that release-make made (bless.cmake).

@@ -11,9 +11,9 @@
 #         -DOBJDUMP=... -DWINE=... -DPYTHON=... -DBLESS=ON] -P release-files.cmake
 #
 # files       the release holds the files, no more, which RELEASING.md's
-#             "What it makes" lists; SHA256SUMS names each published file
-#             with its sum; BUILDINFO is, whole, what tests/accounts/BUILDINFO.txt
-#             has (tests/python/buildinfo.py); glibc-source is of the
+#             "What it makes" lists; SHA256SUMS and BUILDINFO are, whole,
+#             what tests/accounts/ has for them (tests/python/buildinfo.py),
+#             each published file with its sum; glibc-source is of the
 #             version of the C library linked
 # layout      each archive unpacked as its users unpack it (the zip into a
 #             folder of its name, as Explorer's Extract All does; the tarballs
@@ -261,25 +261,6 @@ if(CHECK STREQUAL "files")
         list(JOIN found ", " found)
         fail("${RELEASE} holds ${found}, not exactly ${shown}")
     endif()
-    set(sums "")
-    if(EXISTS ${RELEASE}/SHA256SUMS)
-        file(STRINGS ${RELEASE}/SHA256SUMS sums)
-    endif()
-    foreach(file IN LISTS published)
-        if(NOT EXISTS ${RELEASE}/${file})
-            continue()
-        endif()
-        file(SHA256 ${RELEASE}/${file} hash)
-        if(NOT "${hash}  ${file}" IN_LIST sums)
-            fail("SHA256SUMS has no line \"${hash}  ${file}\": the sum of ${file}")
-        endif()
-    endforeach()
-    foreach(line IN LISTS sums)
-        string(REGEX REPLACE "^.* " "" file "${line}")
-        if(NOT file IN_LIST published)
-            fail("SHA256SUMS names ${file}, which is not a published file: ${line}")
-        endif()
-    endforeach()
     # RELEASING.md's list of what the release makes: each file by its name,
     # with <version> for the version, exactly these.
     file(READ ${SOURCE}/RELEASING.md releasing)
@@ -294,11 +275,6 @@ if(CHECK STREQUAL "files")
         list(JOIN wanted ", " shown)
         fail("RELEASING.md's \"What it makes\" lists ${listed}, not ${shown}")
     endif()
-    list(LENGTH sums count)
-    list(LENGTH published wanted_count)
-    if(NOT count EQUAL wanted_count)
-        fail("SHA256SUMS has ${count} lines, not one for each of the ${wanted_count} published files")
-    endif()
     # The C library's source, which ships beside the Linux package, must be
     # of the version of the one the Linux package links.
     linked_libc()
@@ -309,17 +285,22 @@ if(CHECK STREQUAL "files")
     endif()
     # BUILDINFO, whole, as its expectation has it, with the facts of this
     # release and what the release's builds read and ran (buildinfo.py).
-    execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/buildinfo.py --release ${RELEASE}
-            --work ${tree} --dpkg-query ${DPKG_QUERY} --expected ${SOURCE}/tests/accounts/BUILDINFO.txt
-            --fact VERSION=${VERSION} --fact COMMIT=${commit} --fact COMMIT_TIME=${epoch} ${bless}
-        OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
+    foreach(described IN ITEMS BUILDINFO SHA256SUMS)
+        execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/buildinfo.py --release ${RELEASE}
+                --file ${described} --work ${tree} --dpkg-query ${DPKG_QUERY}
+                --expected ${SOURCE}/tests/accounts/${described}.txt --fact VERSION=${VERSION}
+                --fact COMMIT=${commit} --fact COMMIT_TIME=${epoch} ${bless}
+            OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
+        if(BLESS)
+            message(STATUS "${compared}")
+        elseif(NOT result EQUAL 0)
+            fail("${compared}")
+        endif()
+    endforeach()
     if(BLESS)
-        message(STATUS "${compared}")
         return()
-    elseif(NOT result EQUAL 0)
-        fail("${compared}")
     endif()
-    done("the release's files: exactly those that RELEASING.md lists, each published one in SHA256SUMS with its sum, and BUILDINFO as tests/accounts/BUILDINFO.txt has it")
+    done("the release's files: exactly those that RELEASING.md lists, and SHA256SUMS and BUILDINFO as tests/accounts/ has them")
 endif()
 
 # ---------------------------------------------------------------- layout
