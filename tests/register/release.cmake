@@ -139,14 +139,8 @@ release_check(rebuild "RELEASING.md's rebuild check passes on a second build, wh
 set_tests_properties(release-rebuild PROPERTIES COST 1000 RESOURCE_LOCK "")
 # The release made again by another maker, from a clone with their git
 # settings, in their environment, and packed again as user 4242: as long.
-# A source release has no commit to clone: there the check is not registered.
-if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    release_check(another-maker "the release made again by another maker, from a clone of theirs, with their git settings, HOME, umask, time zone and locale, and packed again as user 4242 a year later, is the same release"
-        TOOLS BITWISE_TAR FAKETIME FAKEROOT)
-else()
-    message(STATUS "bitwise tests: a source release has no commit for another maker to clone,"
-        " so release-another-maker is not registered")
-endif()
+release_check(another-maker "the release made again by another maker, from a clone of theirs, with their git settings, HOME, umask, time zone and locale, and packed again as user 4242 a year later, is the same release"
+    TOOLS BITWISE_TAR FAKETIME FAKEROOT)
 if(TEST release-another-maker)
     set_tests_properties(release-another-maker PROPERTIES COST 1000 RESOURCE_LOCK "")
 endif()
