@@ -405,14 +405,18 @@ mutation(zip-top-folder TREE release TEST release-layout COMMIT
     EDIT CMakeLists.txt "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)" "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)")
 # An archive's entries with the names of the maker's user and group, and
 # a zip with the extra fields of the maker's file system.
-mutation(tar-owner-named TREE release TEST release-layout COMMIT
+mutation(tar-owner-named TREE release TEST release-layout
     FAILS "FAIL: .*-linux-x86_64\\.tar\\.gz is not as .*/tests/accounts/bitwise-linux-x86_64\\.tar\\.gz\\.txt has it:"
         " \\+-rwxr-xr-x 0/0 root/root [0-9-]+ [0-9:]+ bitwise-@VERSION@-linux-x86_64/bin/bitwise "
-    EDIT cmake/modules/reproducible-tar.cmake
-        "--owner=0 --group=0\n            --numeric-owner --mtime=@\${time}" "--owner=0 --group=0\n            --mtime=@\${time}")
-mutation(zip-extra-fields TREE release TEST release-layout COMMIT
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && set -- bitwise-*-linux-*.tar.gz && d=$(mktemp -d) &&
+        tar -xzf "$1" -C "$d" && tar -czf "$1" --sort=name --owner=0 --group=0 -C "$d" "${1%.tar.gz}" &&
+        exec rm -rf "$d"]])
+mutation(zip-extra-fields TREE release TEST release-layout
     FAILS "FAIL: .*-win32\\.zip is not as .*/tests/accounts/bitwise-win32\\.zip\\.txt has it:" " \\+-rwxr-xr-x dos 0x00 [0-9-]+ [0-9:]+ deflated by Unix 3\\.0 needs 2\\.0 flags 0x0 internal 0x0 extra [0-9a-f]+ comment none bitwise\\.exe "
-    EDIT cmake/cpack/reproducible-packages.cmake "\${CPACK_BITWISE_ZIP} -X -D -q" "\${CPACK_BITWISE_ZIP} -D -q")
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && set -- "$PWD"/bitwise-*-win32.zip && d=$(mktemp -d) &&
+        unzip -q "$1" bitwise.exe -d "$d" && cd "$d" && zip -q "$1" bitwise.exe && exec rm -rf "$d"]])
 mutation(package-unstripped TREE release TEST release-programs COMMIT
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
     EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
@@ -424,9 +428,10 @@ mutation(release-file-unlisted TREE release TEST release-files COMMIT
         "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar "
     EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
         [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])
-mutation(buildinfo-line-lost TREE release TEST release-files COMMIT
+mutation(buildinfo-line-lost TREE release TEST release-files
     FAILS "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - gzip: gzip [0-9]"
-    EDIT cmake/release.cmake "bitwise_record(gzip PROGRAMS \${BITWISE_GZIP})\n" "")
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[exec sed -i "/^ gzip: /d" build/release-checks/tests/release/BUILDINFO]])
 mutation(zip-without-program TREE release TEST release-zip-readme
     FAILS "did not show the lines of .*/tests/expected\\.txt after the folder's prompt"
     SAVE build/release-checks/tests/release
@@ -441,15 +446,22 @@ mutation(package-dated-by-install TREE release TEST release-same-bytes
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz, packed again a year later, in another time zone and with umask 077, is not the same bytes"
     EDIT build/release-checks/tests/release-work/bitwise-*/cmake/modules/reproducible-tar.cmake
         [[--mtime=@${time} ]] "")
-# What the project writes in the notices: the summary losing a licence's
-# exception, and a sentence naming a source file that is not published.
-mutation(notices-exception-lost TREE release TEST release-notices COMMIT
+# What the project writes in the notices, in the Linux package: the summary
+# losing a licence's exception, and a sentence naming a source file that is
+# not published (the package packed again with its notices so changed).
+mutation(notices-exception-lost TREE release TEST release-notices
     FAILS "FAIL: .*/THIRD-PARTY-NOTICES is not as .*/tests/accounts/bitwise-linux-x86_64-notices\\.txt has it:"
         " \\+ Licence: GPL-3\\.0-or-later "
-    EDIT cmake/modules/licences.cmake [[    SPDX "GPL-3.0-or-later WITH GCC-exception-3.1"]] [[    SPDX "GPL-3.0-or-later"]])
-mutation(notices-name-unpublished-source TREE release TEST release-notices COMMIT
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && set -- bitwise-*-linux-*.tar.gz && d=$(mktemp -d) &&
+        tar -xzf "$1" -C "$d" && sed -i "s/GPL-3.0-or-later WITH GCC-exception-3.1/GPL-3.0-or-later/" "$d"/*/share/doc/bitwise/THIRD-PARTY-NOTICES &&
+        tar -czf "$1" --sort=name --owner=0 --group=0 --numeric-owner -C "$d" "${1%.tar.gz}" && exec rm -rf "$d"]])
+mutation(notices-name-unpublished-source TREE release TEST release-notices
     FAILS " \\+To relink the program with a changed library, build it from bitwise's source release, bitwise-@VERSION@\\.zip: "
-    EDIT cmake/scripts/write-notices.cmake "source release, bitwise-\${VERSION}.tar.gz: put the pieces" "source release, bitwise-\${VERSION}.zip: put the pieces")
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && set -- bitwise-*-linux-*.tar.gz && d=$(mktemp -d) &&
+        tar -xzf "$1" -C "$d" && sed -i "s/source release, bitwise-\([0-9.]*\)\.tar\.gz: put/source release, bitwise-\1.zip: put/" "$d"/*/share/doc/bitwise/THIRD-PARTY-NOTICES &&
+        tar -czf "$1" --sort=name --owner=0 --group=0 --numeric-owner -C "$d" "${1%.tar.gz}" && exec rm -rf "$d"]])
 mutation(notices-source-unpublished TREE release TEST release-notices
     FAILS "tell a recipient to pass on [^ ]+-glibc-source\\.tar, which is not in the release"
     SAVE build/release-checks/tests/release
