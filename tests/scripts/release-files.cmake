@@ -716,7 +716,11 @@ endif()
 # be this one (release-compare.cmake, which names each file that differs
 # and shows where).
 if(CHECK STREQUAL "another-maker")
-    set(clone "${here}/another maker/a b#ç/bitwise")
+    # A folder with a space, a # and a ç, and no deeper than it must be:
+    # wine cannot start a program in a folder whose Windows path is over 260
+    # characters long, as the release's tests in the table of mutations'
+    # copy of the sources, below CI's folders, came to be.
+    set(clone "${here}/a b#ç/bitwise")
     set(home ${here}/home)
     set(second ${clone}/build/release)
     file(MAKE_DIRECTORY ${home}/.config/git)
