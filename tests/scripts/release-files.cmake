@@ -99,6 +99,21 @@ function(fail)
     string(CONCAT text ${ARGN})
     set(failures "${failures}\n  ${text}" PARENT_SCOPE)
 endfunction()
+# compare_whole(<reader> <expectation> <argument>...): what tests/python/<reader>
+# reads, with the arguments, compared whole with tests/accounts/<expectation>
+# (the version filled in), a difference a failure, as the reader shows it;
+# with BLESS, the expectation written anew instead.
+function(compare_whole reader account)
+    execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/${reader} ${ARGN}
+            --expected ${SOURCE}/tests/accounts/${account} --fact VERSION=${VERSION} ${bless}
+        OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
+    if(BLESS)
+        message(STATUS "${compared}")
+    elseif(NOT result EQUAL 0)
+        fail("${compared}")
+        set(failures "${failures}" PARENT_SCOPE)
+    endif()
+endfunction()
 # Ends the check: with each failure, or with the line that says what passed.
 # The release packs the committed tree: where a failure names a file that
 # differs from the commit, it says so.
@@ -286,16 +301,8 @@ if(CHECK STREQUAL "files")
     # BUILDINFO, whole, as its expectation has it, with the facts of this
     # release and what the release's builds read and ran (buildinfo.py).
     foreach(described IN ITEMS BUILDINFO SHA256SUMS)
-        execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/buildinfo.py --release ${RELEASE}
-                --file ${described} --work ${tree} --dpkg-query ${DPKG_QUERY}
-                --expected ${SOURCE}/tests/accounts/${described}.txt --fact VERSION=${VERSION}
-                --fact COMMIT=${commit} --fact COMMIT_TIME=${epoch} ${bless}
-            OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
-        if(BLESS)
-            message(STATUS "${compared}")
-        elseif(NOT result EQUAL 0)
-            fail("${compared}")
-        endif()
+        compare_whole(buildinfo.py ${described}.txt --release ${RELEASE} --file ${described}
+            --work ${tree} --dpkg-query ${DPKG_QUERY} --fact COMMIT=${commit} --fact COMMIT_TIME=${epoch})
     endforeach()
     if(BLESS)
         return()
@@ -334,16 +341,8 @@ if(CHECK STREQUAL "layout")
             set(tree ${root})
         endif()
         string(REPLACE "-${VERSION}" "" account "${archive}")
-        execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/archive.py
-                --archive ${RELEASE}/${archive} --expected ${SOURCE}/tests/accounts/${account}.txt
-                --source ${tree} ${commit_option} --unpacked ${unpacked} --fact VERSION=${VERSION}
-                --fact COMMIT_TIME=${epoch} ${bless}
-            OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
-        if(BLESS)
-            message(STATUS "${compared}")
-        elseif(NOT result EQUAL 0)
-            fail("${compared}")
-        endif()
+        compare_whole(archive.py ${account}.txt --archive ${RELEASE}/${archive} --source ${tree}
+            ${commit_option} --unpacked ${unpacked} --fact COMMIT_TIME=${epoch})
     endforeach()
     if(BLESS)
         return()
@@ -469,15 +468,8 @@ if(CHECK STREQUAL "notices")
         else()
             set(account bitwise-win32-notices.txt)
         endif()
-        execute_process(COMMAND ${PYTHON} ${SOURCE}/tests/python/notices.py --notices ${notices}
-                --release ${RELEASE} --dpkg-query ${DPKG_QUERY}
-                --expected ${SOURCE}/tests/accounts/${account} --fact VERSION=${VERSION} ${bless}
-            OUTPUT_VARIABLE compared ERROR_VARIABLE compared RESULT_VARIABLE result)
-        if(BLESS)
-            message(STATUS "${compared}")
-        elseif(NOT result EQUAL 0)
-            fail("${compared}")
-        endif()
+        compare_whole(notices.py ${account} --notices ${notices} --release ${RELEASE}
+            --dpkg-query ${DPKG_QUERY})
     endforeach()
     if(BLESS)
         return()
