@@ -74,6 +74,8 @@ mutation_tree(windows PRESET windows)
 # With debug information, which names the folders it was built in unless
 # they are mapped: the source folder here, the build folder by link.cmake.
 mutation_tree(debug PRESET default CONFIGURE "-DCMAKE_CXX_FLAGS=-g -ffile-prefix-map=@SOURCE@=.")
+# With the lint checks, which only the sanitized build runs.
+mutation_tree(lint PRESET sanitize)
 
 # The program.
 mutation(output-unchecked TREE default TEST stdout-full
@@ -520,3 +522,8 @@ mutation(terminal-reached TREE default TEST harness-check-terminal
     FAILS "its output has no line: pane title: before"
     EDIT tests/scripts/check.cmake [[execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null]]
         [[execute_process(COMMAND ${command}]])
+
+# The lint checks.
+mutation(python-unused-import TREE lint TEST python-lint
+    FAILS "tests/python/expectation\\.py:[0-9]+:[0-9]+: 'os' imported but unused"
+    EDIT tests/python/expectation.py "import argparse\n" "import argparse\nimport os\n")

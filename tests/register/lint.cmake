@@ -1,9 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# The format check (label lint, with BITWISE_LINT, which also runs
+# The lint checks (label lint, with BITWISE_LINT, which also runs
 # clang-tidy and cppcheck on every compile): every C and C++ file of ours
-# as .clang-format says.
+# as .clang-format says, and every Python file of ours (the build's and the
+# tests', below cmake/ and tests/) clean under pyflakes.
 if(NOT BITWISE_LINT)
     return()
 endif()
@@ -13,3 +14,13 @@ bitwise_check(format STATUS 0 LABELS lint
     COMMAND ${CLANG_FORMAT} --dry-run --Werror ${program} ${PROJECT_SOURCE_DIR}/bench/six-lines.c
         ${CMAKE_CURRENT_SOURCE_DIR}/launch/launch.cpp ${CMAKE_CURRENT_SOURCE_DIR}/exe-resources.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/notices-unknown.cpp)
+
+bitwise_python(pyflakes_python pyflakes=python3-pyflakes)
+if(pyflakes_python)
+    bitwise_check(python-lint STATUS 0 EMPTY_STDERR LABELS lint
+        COMMAND ${pyflakes_python} -m pyflakes ${PROJECT_SOURCE_DIR}/cmake ${CMAKE_CURRENT_SOURCE_DIR})
+else()
+    list(JOIN pyflakes_python_MISSING ", " packages)
+    add_missing_tool_test("no Python 3 with ${packages} to lint the Python files with"
+        "the test python-lint" LABELS lint TESTS python-lint)
+endif()
