@@ -320,7 +320,8 @@ mutation(notices-copyright-cut TREE default TEST notices
     EDIT cmake/scripts/write-notices.py "        text += read_text(real)\n" "        text += read_text(real)[:1000]\n")
 mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
     FAILS "its output does not match: the package .* has no copyright file"
-    EDIT cmake/scripts/write-notices.py [[if not os.path.exists(copyright):]] [[if False:]])
+    EDIT cmake/scripts/write-notices.py "            if not os.path.exists(copyright):\n"
+        "            if not os.path.exists(copyright):\n                continue\n")
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
@@ -356,15 +357,20 @@ mutation(relink-space-unmapped TREE default TEST relink-glibc
         "check_cxx_compiler_flag(\${build_map} ")
 mutation(notices-no-row-unseen TREE default TEST notices-no-row
     FAILS "its output does not match: the link took from .* which has no row in"
-    EDIT cmake/scripts/write-notices.py [[            if row is None:
-                self.fail(f"the link took from]] [[            if False:
-                self.fail(f"the link took from]])
+    EDIT cmake/scripts/write-notices.py "            if row is None:\n                self.fail(f\"the link took from"
+        "            if row is None:\n                continue\n                self.fail(f\"the link took from")
 mutation(notices-licence-misnamed TREE default TEST notices
     FAILS "/usr/share/doc/libc6-dev/copyright does not name \"The ISC parts\", which the row glibc of [^ ]+/licences\\.py gives for LGPL-2\\.1-or-later"
     EDIT cmake/modules/licences.py [["The ISC portions"]] [["The ISC parts"]])
 mutation(notices-row-uncovered TREE default TEST notices
     FAILS "the link took libstdc\\+\\+\\.a from libstdc\\+\\+-12-dev [^ ]+, which the row gcc of [^ ]+/licences\\.py does not cover"
     EDIT cmake/modules/licences.py [[|stdc\+\+|stdc\+\+fs|]] [[|stdc\+\+fs|]])
+mutation(notices-short-name-misnamed TREE windows TEST notices
+    FAILS "/usr/share/doc/mingw-w64-i686-dev/copyright does not name \"Keith-Marshal\", which the row mingw-w64 of [^ ]+/licences\\.py gives for ZPL-2\\.1"
+    EDIT cmake/modules/licences.py [["Keith-Marshall",]] [["Keith-Marshal",]])
+mutation(notices-python-unchecked TREE default TEST notices-no-python
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/modules/notices.cmake "if(NOT BITWISE_NOTICES_PYTHON)" "if(FALSE)")
 mutation(zip-notices-unmarked TREE windows TEST zip-text
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
     EDIT cmake/scripts/write-notices.py [[        text = "\ufeff" + text]] [[        pass]])
