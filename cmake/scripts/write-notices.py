@@ -51,12 +51,14 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "modules"))
+# cmake/modules/: the table of licences, and which packages hold a file.
+MODULES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "modules"))
+sys.path.insert(0, MODULES)
 from debian import copyright as debian_copyright  # noqa: E402
 from debian.deb822 import PkgRelation  # noqa: E402
 from package_owners import known_paths, path_owners  # noqa: E402
 
-LICENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "modules", "licences.py")
+LICENCES = os.path.join(MODULES, "licences.py")
 
 # What a link against the shared libraries takes into the program, and
 # nothing else: start files whose licences ask nothing of a program linked
@@ -100,7 +102,7 @@ def command_line():
     parser.add_argument("--dpkg-query", required=True)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--doc", default="/usr/share/doc")
-    parser.add_argument("--licences", default=os.path.normpath(LICENCES))
+    parser.add_argument("--licences", default=LICENCES)
     options = parser.parse_args()
     if not options.output and not options.check:
         parser.error("--output is needed, but with --check")
