@@ -69,7 +69,9 @@ macro(read_row keywords)
     endforeach()
 endmacro()
 
-mutation_tree(default PRESET default)
+# Its Python is Debian's own, as find_package(Python3) takes it, so that a
+# row can break the fallback to it without breaking the tree's configure.
+mutation_tree(default PRESET default CONFIGURE -DPython3_EXECUTABLE=/usr/bin/python3)
 mutation_tree(windows PRESET windows)
 # With debug information, which names the folders it was built in unless
 # they are mapped: the source folder here, the build folder by link.cmake.
@@ -270,7 +272,7 @@ mutation(man-page-sentence-changed TREE default TEST man-page-account
     EDIT bitwise.1 "writes six lines to standard output, and exits." "writes six lines to standard output, and ends.")
 mutation(python-no-fallback TREE default TEST harness-python-fallback
     FAILS "its output has no line: -- bitwise tests: reading with /usr/bin/python3, which imports elftools"
-    EDIT tests/register.cmake "    if(EXISTS /usr/bin/python3)" "    if(FALSE)")
+    EDIT cmake/modules/python.cmake [[    if(EXISTS "${BITWISE_FALLBACK_PYTHON}")]] "    if(FALSE)")
 
 # The prefixes of 64-bit Windows that the .exe's cases run in again: one
 # made of 32-bit Windows, as the first one is, where the cases would pass
@@ -310,17 +312,18 @@ mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
 # The notices, and the relink that they print.
 mutation(notices-check-warns TREE default TEST notices-unknown-archive
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT cmake/scripts/write-notices.cmake [[message(FATAL_ERROR "The notices fall behind]]
-        [[message(WARNING "The notices fall behind]])
+    EDIT cmake/scripts/write-notices.py "              file=sys.stderr)\n        return 1\n"
+        "              file=sys.stderr)\n        return 0\n")
 mutation(notices-own-objects-unnamed TREE default TEST notices
     FAILS "main\\.cpp\\.o, which is neither the program's own nor a file of an installed package"
-    EDIT cmake/modules/notices.cmake [["-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"]] "")
+    EDIT cmake/modules/notices.cmake [["--objects=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"]] "")
 mutation(notices-copyright-cut TREE default TEST notices
     FAILS "does not hold /usr/share/doc/[^ ]+/copyright as it is"
-    EDIT cmake/scripts/write-notices.cmake [[file(READ ${real} content)]] [[file(READ ${real} content LIMIT 1000)]])
+    EDIT cmake/scripts/write-notices.py "        text += read_text(real)\n" "        text += read_text(real)[:1000]\n")
 mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
     FAILS "its output does not match: the package .* has no copyright file"
-    EDIT cmake/scripts/write-notices.cmake [[if(NOT EXISTS ${copyright})]] [[if(FALSE)]])
+    EDIT cmake/scripts/write-notices.py "            if not os.path.exists(copyright):\n"
+        "            if not os.path.exists(copyright):\n                continue\n")
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
@@ -356,18 +359,23 @@ mutation(relink-space-unmapped TREE default TEST relink-glibc
         "check_cxx_compiler_flag(\${build_map} ")
 mutation(notices-no-row-unseen TREE default TEST notices-no-row
     FAILS "its output does not match: the link took from .* which has no row in"
-    EDIT cmake/scripts/write-notices.cmake [[    if(row STREQUAL "")
-        list(APPEND failures "the link took from]] [[    if(FALSE)
-        list(APPEND failures "the link took from]])
+    EDIT cmake/scripts/write-notices.py "            if row is None:\n                self.fail(f\"the link took from"
+        "            if row is None:\n                continue\n                self.fail(f\"the link took from")
 mutation(notices-licence-misnamed TREE default TEST notices
-    FAILS "/usr/share/doc/libc6-dev/copyright does not name \"The ISC parts\", which the row glibc of [^ ]+/licences\\.cmake gives for LGPL-2\\.1-or-later"
-    EDIT cmake/modules/licences.cmake [["The ISC portions"]] [["The ISC parts"]])
+    FAILS "/usr/share/doc/libc6-dev/copyright does not name \"The ISC parts\", which the row glibc of [^ ]+/licences\\.py gives for LGPL-2\\.1-or-later"
+    EDIT cmake/modules/licences.py [["The ISC portions"]] [["The ISC parts"]])
 mutation(notices-row-uncovered TREE default TEST notices
-    FAILS "the link took libstdc\\+\\+\\.a from libstdc\\+\\+-12-dev [^ ]+, which the row gcc of [^ ]+/licences\\.cmake does not cover"
-    EDIT cmake/modules/licences.cmake [[|stdc\\+\\+|stdc\\+\\+fs|]] [[|stdc\\+\\+fs|]])
+    FAILS "the link took libstdc\\+\\+\\.a from libstdc\\+\\+-12-dev [^ ]+, which the row gcc of [^ ]+/licences\\.py does not cover"
+    EDIT cmake/modules/licences.py [[|stdc\+\+|stdc\+\+fs|]] [[|stdc\+\+fs|]])
+mutation(notices-short-name-misnamed TREE windows TEST notices
+    FAILS "/usr/share/doc/mingw-w64-i686-dev/copyright does not name \"Keith-Marshal\", which the row mingw-w64 of [^ ]+/licences\\.py gives for ZPL-2\\.1"
+    EDIT cmake/modules/licences.py [["Keith-Marshall",]] [["Keith-Marshal",]])
+mutation(notices-python-unchecked TREE default TEST notices-no-python
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/modules/notices.cmake "if(NOT BITWISE_NOTICES_PYTHON)" "if(FALSE)")
 mutation(zip-notices-unmarked TREE windows TEST zip-text
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
-    EDIT cmake/scripts/write-notices.cmake [[    string(PREPEND text "${mark}")]] "")
+    EDIT cmake/scripts/write-notices.py [[        text = "\ufeff" + text]] [[        pass]])
 mutation(ci-installs-too-little TREE default TEST documents
     FAILS "FAIL: \\.ci/run: its apt-get install does not install strace, which the presets need"
     EDIT .ci/run "hyperfine time strace locales " "hyperfine time locales ")

@@ -20,6 +20,10 @@ endfunction()
 find_tool(SH sh REQUIRED)
 find_tool(MKFIFO mkfifo)
 
+# bitwise_python(<variable> <module>=<Debian package>...): the Python 3 for
+# the tests' readers in python/ (cmake/modules/python.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/modules/python.cmake)
+
 # bitwise_check(<name> STATUS <exit status> [LINES <line>...] [MATCHES <regex>...]
 #               [WITHIN <seconds>] [TMPDIR <folder>] [HOME <folder>] [HELD <fifo>]
 #               [STDOUT <line>...] [STDERR <line>... | EMPTY_STDERR]
@@ -350,58 +354,4 @@ function(bitwise_write_bless)
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND [==[${CMAKE_COMMAND}]==] --build [==[${PROJECT_BINARY_DIR}]==] COMMAND_ERROR_IS_FATAL ANY)
 ${commands}")
-endfunction()
-
-# bitwise_python(<variable> <module>=<Debian package>...): the Python 3
-# that imports each module, for the tests' readers in python/: the one that
-# find_package(Python3) finds (-DPython3_EXECUTABLE=<path> names another),
-# or else Debian's own, /usr/bin/python3, since the first on PATH may be
-# one without Debian's modules. Configure says which it took. Where none
-# imports them all, <variable> is empty and <variable>_MISSING names the
-# packages that the first lacks.
-function(bitwise_python variable)
-    find_package(Python3 COMPONENTS Interpreter QUIET)
-    set(candidates ${Python3_EXECUTABLE})
-    if(EXISTS /usr/bin/python3)
-        list(APPEND candidates /usr/bin/python3)
-    endif()
-    list(REMOVE_DUPLICATES candidates)
-    set(modules "")
-    set(first_missing "")
-    foreach(python IN LISTS candidates)
-        set(missing "")
-        foreach(pair IN LISTS ARGN)
-            string(REPLACE "=" ";" pair "${pair}")
-            list(GET pair 0 module)
-            list(GET pair 1 package)
-            list(APPEND modules ${module})
-            execute_process(COMMAND ${python} -c "import ${module}" RESULT_VARIABLE result
-                OUTPUT_QUIET ERROR_QUIET)
-            if(NOT result EQUAL 0)
-                list(APPEND missing ${package})
-            endif()
-        endforeach()
-        if(NOT missing)
-            list(REMOVE_DUPLICATES modules)
-            list(JOIN modules ", " modules)
-            if(modules)
-                set(modules ", which imports ${modules}")
-            endif()
-            message(STATUS "bitwise tests: reading with ${python}${modules}")
-            set(${variable} ${python} PARENT_SCOPE)
-            return()
-        endif()
-        if(NOT first_missing)
-            set(first_missing ${missing})
-        endif()
-    endforeach()
-    if(NOT candidates)
-        foreach(pair IN LISTS ARGN)
-            string(REGEX REPLACE "^[^=]*=" "" package "${pair}")
-            list(APPEND first_missing ${package})
-        endforeach()
-        set(first_missing python3 ${first_missing})
-    endif()
-    set(${variable} "" PARENT_SCOPE)
-    set(${variable}_MISSING ${first_missing} PARENT_SCOPE)
 endfunction()

@@ -5,8 +5,9 @@
 # linker, given --trace twice, names each object and archive member it takes,
 # and the target's linker launcher (record-link.cmake) keeps that record,
 # bitwise.trace, wherever the linker takes --trace. From it, the package
-# database and the table of licences (licences.cmake), the build writes
-# THIRD-PARTY-NOTICES (write-notices.cmake): a summary of what the link took
+# database and the table of licences (licences.py), the build writes
+# THIRD-PARTY-NOTICES (cmake/scripts/write-notices.py, in Python 3 with
+# python3-debian, which configure finds): a summary of what the link took
 # from each package, under which licences and how the program meets them,
 # then each package's own copyright file and the licence texts that apply
 # or that file refers to. A static install carries it. Included by
@@ -14,11 +15,12 @@
 #
 # Sets BITWISE_NOTICES_INSTALLED, the path below the prefix that the notices
 # install to, where a static link makes notices, for the install-layout
-# test; BITWISE_NOTICES_ARGUMENTS, how write-notices.cmake is run, for the
+# test; BITWISE_NOTICES_COMMAND, how write-notices.py is run, for the
 # tests; and BITWISE_RELINKS_GLIBC.
 
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
+include(${CMAKE_CURRENT_LIST_DIR}/python.cmake)
 
 # The record: GNU ld, gold, lld and mold all take --trace, and name the
 # archive members too where it is given twice.
@@ -30,7 +32,7 @@ check_linker_flag(CXX LINKER:--trace,--trace BITWISE_LINKER_TRACE)
 find_program(BITWISE_DPKG_QUERY dpkg-query NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH)
 
 set(BITWISE_NOTICES_INSTALLED "")
-set(BITWISE_NOTICES_ARGUMENTS "")
+set(BITWISE_NOTICES_COMMAND "")
 set(BITWISE_RELINKS_GLIBC OFF)
 if(NOT BITWISE_LINKER_TRACE)
     message(STATUS "bitwise: this build makes no notices: its linker takes no --trace, which would say what the link took")
@@ -54,6 +56,13 @@ elseif(BITWISE_LINKS_STATIC)
     message(STATUS "bitwise: the link keeps its record, bitwise.trace, and the install carries the notices of the packages it took from")
 else()
     message(STATUS "bitwise: the link keeps its record, bitwise.trace; linked against the shared libraries, the install carries no notices")
+endif()
+# The notices' writer: Python 3 with Debian's reader of copyright files.
+bitwise_python(BITWISE_NOTICES_PYTHON SAYING "bitwise: the notices are written by"
+    debian.copyright=python3-debian)
+if(NOT BITWISE_NOTICES_PYTHON)
+    list(JOIN BITWISE_NOTICES_PYTHON_MISSING " " missing)
+    message(FATAL_ERROR "bitwise: to write the notices, install ${missing}")
 endif()
 
 # The command that relinks the program against another glibc, where it is
@@ -178,24 +187,34 @@ endif()
 set(BITWISE_RELEASE_SOURCES "" CACHE STRING "The release's sources that the notices name, each \
 as \"<SHA-256>  <file>\"; cmake/release.cmake sets it")
 
-string(REPLACE ";" "|" sources "${BITWISE_RELEASE_SOURCES}")
+set(sources "")
+foreach(source IN LISTS BITWISE_RELEASE_SOURCES)
+    list(APPEND sources "--source=${source}")
+endforeach()
+set(kind "")
+if(WIN32)
+    list(APPEND kind --windows)
+endif()
+if(BITWISE_LINKS_STATIC)
+    list(APPEND kind --static)
+endif()
 
 set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
-set(BITWISE_NOTICES_ARGUMENTS -DRECORD=${BITWISE_RECORD} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"
-    -DWINDOWS=${WIN32} -DSTATIC=${BITWISE_LINKS_STATIC} -DPROGRAM=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
-    -DVERSION=${PROJECT_VERSION} -DPACKAGE=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}
-    "-DRELINK=${relink}" "-DSOURCES=${sources}" -DDPKG_QUERY=${BITWISE_DPKG_QUERY}
-    "-DCOMPILER=${CMAKE_CXX_COMPILER_ID}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}")
-# Written after every link, and a change of the scripts links again: a step
-# of the program's own, since a command with outputs of its own could not
-# live in a folder with a # in its path.
-set_property(TARGET ${BITWISE_PROGRAM} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/modules/packages.cmake ${PROJECT_SOURCE_DIR}/cmake/modules/link-record.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/modules/licences.cmake)
+set(BITWISE_NOTICES_COMMAND ${BITWISE_NOTICES_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.py
+    --record=${BITWISE_RECORD} "--objects=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"
+    ${kind} --program=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
+    --version=${PROJECT_VERSION} --package=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}
+    "--relink=${relink}" ${sources} --dpkg-query=${BITWISE_DPKG_QUERY}
+    --compiler-id=${CMAKE_CXX_COMPILER_ID} --compiler-version=${CMAKE_CXX_COMPILER_VERSION}
+    --compiler-path=${CMAKE_CXX_COMPILER})
+# Written after every link, and a change of the writer or its table links
+# again: a step of the program's own, since a command with outputs of its
+# own could not live in a folder with a # in its path.
+set_property(TARGET ${BITWISE_PROGRAM} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.py
+    ${PROJECT_SOURCE_DIR}/cmake/modules/licences.py ${PROJECT_SOURCE_DIR}/cmake/modules/package_owners.py)
 add_custom_command(TARGET ${BITWISE_PROGRAM} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
-        -DSHIP=${PROJECT_BINARY_DIR}/notices/${shipped}
-        -P ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
+    COMMAND ${BITWISE_NOTICES_COMMAND} --output=${BITWISE_NOTICES}
+        --ship=${PROJECT_BINARY_DIR}/notices/${shipped}
     COMMENT "Writing THIRD-PARTY-NOTICES from the link's record"
     VERBATIM)
 if(BITWISE_LINKS_STATIC)

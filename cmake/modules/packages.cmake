@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 # Which package of the system's holds a file, and its version, as dpkg-query
-# says: for the notices, where each library the link took comes from, and for
-# the release's BUILDINFO, what made its bytes.
+# says: for the release's BUILDINFO, what made its bytes, and for its
+# checks. (The notices' writer asks dpkg-query itself, with
+# cmake/modules/package_owners.py.)
 #
 #   include(cmake/modules/packages.cmake)
 #   bitwise_packages(<variable> <dpkg-query> <file>...)
@@ -88,47 +89,4 @@ function(bitwise_packages variable dpkg_query)
     endif()
     set(${variable} "${packages}" PARENT_SCOPE)
     set(${variable}_NONE "${none}" PARENT_SCOPE)
-endfunction()
-
-# Sets <prefix>_<n>, for the <n>th of <files> (counted from 0), to
-# "<package> <version>" of the one package that holds it, or to "" where no
-# package does (or more than one); with one dpkg-query -S for them all.
-function(bitwise_file_packages prefix dpkg_query)
-    set(asked "")
-    foreach(file IN LISTS ARGN)
-        bitwise_known_paths(paths ${file})
-        list(APPEND asked ${paths})
-    endforeach()
-    list(REMOVE_DUPLICATES asked)
-    bitwise_path_owners(owner ${dpkg_query} ${asked})
-    set(owners ${owner_OWNERS})
-    list(TRANSFORM owners REPLACE ":[^:]+$" "") # without the architecture
-    set(versions "")
-    if(owners)
-        list(REMOVE_DUPLICATES owners)
-        execute_process(COMMAND ${dpkg_query} -W "-f=\${Package} \${Version}\n" ${owners}
-            OUTPUT_VARIABLE versions ERROR_QUIET)
-        string(REGEX MATCHALL "[^\n]+" versions "${versions}")
-    endif()
-    set(n 0)
-    foreach(file IN LISTS ARGN)
-        bitwise_known_paths(paths ${file})
-        set(held "")
-        foreach(path IN LISTS paths)
-            string(MD5 id "${path}")
-            list(APPEND held ${owner_${id}})
-        endforeach()
-        list(TRANSFORM held REPLACE ":[^:]+$" "") # without the architecture
-        list(REMOVE_DUPLICATES held)
-        set(${prefix}_${n} "" PARENT_SCOPE)
-        if(held MATCHES "^[^;]+$")
-            foreach(line IN LISTS versions)
-                string(FIND "${line}" "${held} " at)
-                if(at EQUAL 0)
-                    set(${prefix}_${n} "${line}" PARENT_SCOPE)
-                endif()
-            endforeach()
-        endif()
-        math(EXPR n "${n} + 1")
-    endforeach()
 endfunction()

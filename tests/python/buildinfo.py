@@ -35,7 +35,9 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no test writes into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "modules"))
 import expectation  # noqa: E402
+from package_owners import known_paths, path_owners  # noqa: E402
 
 
 def run(*command, cwd=None):
@@ -119,30 +121,13 @@ def compiler_programs(compiler):
     return programs
 
 
-def known_paths(path):
-    """The names by which the package database may know a file: its real
-    path, and, where / and /usr are merged, that path without the /usr."""
-    real = os.path.realpath(path)
-    paths = [real]
-    if real.startswith("/usr/") and os.path.realpath(real[len("/usr"):]) == real:
-        paths.append(real[len("/usr"):])
-    return paths
-
-
 def packages(dpkg_query, files, programs):
     """ "<package> <version>" for each package that holds one of the files,
     sorted; then, for a file in no package, a program's --version's first
     line, or "<file>, in no package"."""
     asked = sorted({path for file in files for path in known_paths(file)})
-    said = subprocess.run([dpkg_query, "-S", *asked], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL).stdout.decode("utf-8") if asked else ""
-    owners, held = [], set()
-    for line in said.splitlines():
-        names, colon, path = line.partition(": /")
-        if not colon or line.startswith("diversion by "):
-            continue
-        held.add("/" + path)
-        owners += [name for name in names.split(", ") if name not in owners]
+    held = path_owners(dpkg_query, asked)
+    owners = list(dict.fromkeys(name for names in held.values() for name in names))
     found = sorted(set(run(dpkg_query, "-W", "-f=${Package} ${Version}\n", *owners).splitlines())) if owners else []
     for file in files:
         if not any(path in held for path in known_paths(file)):

@@ -9,13 +9,13 @@
 # (with a folder of none for /usr/share/doc), and on notices cut in half. A
 # link that takes an archive the program does not (glibc's inet_pton, or
 # MinGW-w64's winpthread) brings that package in by itself; a link against
-# the shared libraries that takes more than start files fails.
-if(BITWISE_NOTICES_ARGUMENTS)
-    set(write_notices ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.cmake)
+# the shared libraries that takes more than start files fails. Configure
+# stops, naming the package, where the notices' writer has no Python that
+# imports debian.copyright.
+if(BITWISE_NOTICES_COMMAND)
     bitwise_check(notices STATUS 0 LABELS notices
         MATCHES "every file of others that the link took is of a package with its notices"
-        COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES} -DCHECK=ON
-            -P ${write_notices})
+        COMMAND ${BITWISE_NOTICES_COMMAND} --output=${BITWISE_NOTICES} --check)
 
     set(notices_work ${CMAKE_CURRENT_BINARY_DIR}/notices)
     file(MAKE_DIRECTORY ${notices_work}/no-doc)
@@ -31,9 +31,9 @@ if(BITWISE_NOTICES_ARGUMENTS)
         if(WIN32)
             target_link_libraries(${program} PRIVATE winpthread)
         endif()
-        set(${program}_check ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS}
-            -DRECORD=${notices_work}/${program}.trace "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${program}>,|>"
-            -DCHECK=ON)
+        set(${program}_check ${BITWISE_NOTICES_COMMAND}
+            --record=${notices_work}/${program}.trace "--objects=$<JOIN:$<TARGET_OBJECTS:${program}>,|>"
+            --check)
     endforeach()
     target_compile_options(notices-unknown-library PRIVATE ${BITWISE_WARNINGS})
     target_link_libraries(notices-unknown PRIVATE notices-unknown-library)
@@ -42,25 +42,25 @@ if(BITWISE_NOTICES_ARGUMENTS)
     set(neither "which is neither the program's own nor a file of an installed package")
     bitwise_check(notices-unknown-archive STATUS 1 LABELS notices
         MATCHES "the link took .*/libnotices-unknown-library\\.a\\(notices-unknown\\.cpp\\.o[a-z]*\\), ${neither}"
-        COMMAND ${notices-unknown_check} -P ${write_notices})
+        COMMAND ${notices-unknown_check})
     bitwise_check(notices-unknown-relative STATUS 1 LABELS notices
         MATCHES "the link took .*/CMakeFiles/notices-takes\\.dir/(objects\\.a\\()?notices-unknown\\.cpp\\.o[a-z]*\\)?, ${neither}"
-        COMMAND ${notices-takes_check} -DOBJECTS= -P ${write_notices})
+        COMMAND ${notices-takes_check} --objects=)
     bitwise_check(notices-no-copyright STATUS 1 LABELS notices
         MATCHES "the package [^ ]+ has no copyright file, ${notices_work}/no-doc/[^ ]+/copyright"
-        COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
-            -DDOC=${notices_work}/no-doc -DCHECK=ON -P ${write_notices})
-    file(WRITE ${notices_work}/no-rows.cmake "# A table of licences without a row.\n")
+        COMMAND ${BITWISE_NOTICES_COMMAND} --output=${BITWISE_NOTICES}
+            --doc=${notices_work}/no-doc --check)
+    file(WRITE ${notices_work}/no-rows.py "# A table of licences without a row.\nROWS = []\n")
     bitwise_check(notices-no-row STATUS 1 LABELS notices
-        MATCHES "the link took from [^ ]+ [^ ]+, of the source package \"[^\"]+\", which has no row in ${notices_work}/no-rows\\.cmake"
-        COMMAND ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS} -DOUTPUT=${BITWISE_NOTICES}
-            -DLICENCES=${notices_work}/no-rows.cmake -DCHECK=ON -P ${write_notices})
+        MATCHES "the link took from [^ ]+ [^ ]+, of the source package \"[^\"]+\", which has no row in ${notices_work}/no-rows\\.py"
+        COMMAND ${BITWISE_NOTICES_COMMAND} --output=${BITWISE_NOTICES}
+            --licences=${notices_work}/no-rows.py --check)
     bitwise_check(notices-cut-short STATUS 1 LABELS notices
         MATCHES "${notices_work}/cut-short is not what the link's record makes now"
             "${notices_work}/cut-short does not hold /usr/share/[^ ]+ as it is"
         COMMAND ${SH} -c "size=$(wc -c <\"$1\") && head -c $((size / 2)) \"$1\" >\"$2\" && shift 2 && exec \"$@\"" sh
-            ${BITWISE_NOTICES} ${notices_work}/cut-short ${CMAKE_COMMAND} ${BITWISE_NOTICES_ARGUMENTS}
-            -DOUTPUT=${notices_work}/cut-short -DCHECK=ON -P ${write_notices})
+            ${BITWISE_NOTICES} ${notices_work}/cut-short ${BITWISE_NOTICES_COMMAND}
+            --output=${notices_work}/cut-short --check)
     # The relink's last step, given a folder that is not there, or holds no
     # piece: it took none of the pieces meant.
     file(MAKE_DIRECTORY ${notices_work}/no-pieces)
@@ -87,20 +87,30 @@ if(BITWISE_NOTICES_ARGUMENTS)
     endif()
     if(WIN32 OR BITWISE_LINKS_STATIC)
         bitwise_check(notices-new-archive STATUS 0 LABELS notices MATCHES "${new_archive}"
-            COMMAND ${notices-takes_check} -P ${write_notices})
+            COMMAND ${notices-takes_check})
     else()
         # Linked against the shared libraries, but with the C++ library's
         # archive: more than start files.
         target_link_options(notices-takes PRIVATE -static-libstdc++)
         bitwise_check(notices-shared-takes-archive STATUS 1 LABELS notices
             MATCHES "the link against the shared libraries took [^ ]+\\.a, [0-9]+ of its members, of [^ ]+ [^ ]+, which is not one of the start files that ask nothing"
-            COMMAND ${notices-takes_check} -P ${write_notices})
+            COMMAND ${notices-takes_check})
     endif()
     # Without a package database: configure says so, in one line, and the
-    # link still keeps its record, which a relink checks its pieces against.
-    # Its make is this build's, not the link to it on that PATH, whose
-    # folder's path may hold a space that make's own recipes would part.
+    # link still keeps its record, which a relink checks its pieces against;
+    # it needs no Python (here, none that imports anything). Its make is
+    # this build's, not the link to it on that PATH, whose folder's path may
+    # hold a space that make's own recipes would part. With a package
+    # database but no Python that imports debian.copyright, configure stops,
+    # naming the package.
     if(NOT CMAKE_CROSSCOMPILING)
+        bitwise_check(notices-no-python STATUS 1 LABELS notices harness
+            MATCHES "CMake Error at [^ ]*notices\\.cmake:[0-9]+ \\(message\\): bitwise: to write the notices, install python3-debian Call Stack "
+            COMMAND ${CMAKE_COMMAND} --fresh -B ${notices_work}/no-python -G ${CMAKE_GENERATOR}
+                -S ${PROJECT_SOURCE_DIR} -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+                -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+                -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF -DPython3_EXECUTABLE=${SH}
+                -DBITWISE_FALLBACK_PYTHON=${SH})
         set(no_dpkg ${notices_work}/no-dpkg-query)
         bitwise_check(no-dpkg-query STATUS 0 LABELS notices harness
             MATCHES "-- bitwise: the link keeps its record, bitwise\\.trace -- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
@@ -111,7 +121,8 @@ if(BITWISE_NOTICES_ARGUMENTS)
                     "$0" --build "$dir" --target "$program" && exec cat "$dir/$program.trace"]]
                 ${CMAKE_COMMAND} ${no_dpkg} ${BITWISE_PROGRAM} -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}
                 -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCMAKE_BUILD_TYPE=Release
-                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF)
+                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF
+                -DPython3_EXECUTABLE=${SH} -DBITWISE_FALLBACK_PYTHON=${SH})
     endif()
 elseif(NOT BITWISE_LINKER_TRACE)
     add_missing_tool_test("the linker takes no --trace, which would say what the link took"
@@ -130,7 +141,7 @@ endif()
 # crt1.o that the link took, and checks that the relinked program, stripped,
 # is the one that installs with --strip, byte for byte (diffoscope, where
 # there is one, shows where it is not).
-if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_ARGUMENTS)
+if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_COMMAND)
     find_tool(DIFFOSCOPE diffoscope)
     bitwise_check(relink-glibc STATUS 0 WITHIN 240 LABELS notices
         MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the lines it writes, byte for byte"
