@@ -492,9 +492,8 @@ mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source
         "it left in TMPDIR: .*/other-glibc/tmp/release"
     EDIT cmake/release.cmake "if(NOT libc_version STREQUAL glibc_source)" "if(FALSE)")
 mutation(compare-buildinfo-unread TREE release TEST release-compare
-    FAILS "release-compare\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
-    EDIT tests/scripts/release-compare.cmake [[if(first_info STREQUAL "" OR NOT first_info STREQUAL second_info)]]
-        "if(FALSE)")
+    FAILS "same-release, with another cmake in BUILDINFO, ended with 0, not 1"
+    EDIT tests/python/release.py "    if not first_info or first_info != second_info:" "    if False:")
 
 # The runner itself.
 mutation(status-ignored TREE default TEST harness-check-status
