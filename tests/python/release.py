@@ -769,6 +769,8 @@ def check_rebuild(release):
     if failures:
         fail(release, f"the second build, in {made}, is not the release in {release.folder}:"
              + "".join(f"\n  {failure}" for failure in failures))
+    else:  # a second release's builds take much room: kept where it differs, for a look
+        shutil.rmtree(folder)
     return "RELEASING.md's rebuild check passes on a second build, which makes the same release"
 
 
@@ -903,7 +905,7 @@ def check_another_maker(release):
                      repacked)
     # A second release's builds take much room: kept where it differs, for a look.
     if not release.failures:
-        for folder in ("source", "again", "repacked"):
+        for folder in ("a b#ç", "source", "again", "repacked"):
             shutil.rmtree(os.path.join(here, folder), ignore_errors=True)
     return "the release made again by another maker, from a clone of theirs, with their git settings, HOME, umask, time zone and locale, and packed again as user 4242 a year later, is the same release"
 
