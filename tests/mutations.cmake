@@ -419,6 +419,7 @@ mutation(zip-extra-fields TREE release TEST release-layout
         unzip -q "$1" bitwise.exe -d "$d" && cd "$d" && zip -q "$1" bitwise.exe && exec rm -rf "$d"]])
 mutation(package-unstripped TREE release TEST release-programs COMMIT
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
+        "win32\\.zip: bitwise\\.exe is not stripped: its header does not say \"symbols stripped\""
     EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
 mutation(releasing-list-drifts TREE release TEST release-files
     FAILS "RELEASING\\.md's \"What it makes\" lists .*-windows\\.zip, .*, not .*-win32\\.zip"

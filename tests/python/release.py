@@ -80,6 +80,8 @@ EAST = "<+14>-14"
 UMASK_077 = ["-c", 'umask 077 && exec "$0" "$@"']
 # The time given to files that are made to be of another time.
 ANOTHER_TIME = "2001-02-03 04:05:06"
+# How much of diffoscope's account a message shows, in characters.
+REPORT = 8000
 
 
 # ------------------------------------------------------------------ the release's names
@@ -255,10 +257,13 @@ def first_difference(first, second):
 
 def where_they_differ(first, second, diffoscope):
     """Where <second> differs from <first>: diffoscope's account, cut to a
-    screenful or two, or else the first byte that differs."""
+    screenful or two (its own cut leaves more), or else the first byte that
+    differs."""
     if diffoscope:
         _, shown = run([diffoscope, "--no-progress", "--text", "-", "--max-text-report-size", "8000",
                         "--timeout", "120", first, second])
+        if len(shown) > REPORT:
+            shown = shown[:REPORT] + "\n... (cut: diffoscope says more)"
         by = "diffoscope"
     else:
         shown, by = first_difference(first, second), "(no diffoscope)"
