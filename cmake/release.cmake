@@ -9,7 +9,7 @@
 # writes build/release/ afresh (or the folder that RELEASE_DIR names, with
 # its scratch work in <folder>-work beside it), and nothing else there: the
 # files that RELEASING.md's "What it makes" lists (as the release's checks
-# check, tests/scripts/release-files.cmake).
+# check, tests/python/release.py).
 #
 # The source tarball holds what git archive selects from the commit (in an
 # extracted source release: the tree, less build/), packed reproducibly and

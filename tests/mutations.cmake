@@ -429,6 +429,7 @@ mutation(zip-extra-fields TREE release TEST release-layout
         unzip -q "$1" bitwise.exe -d "$d" && cd "$d" && zip -q "$1" bitwise.exe && exec rm -rf "$d"]])
 mutation(package-unstripped TREE release TEST release-programs COMMIT
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
+        "win32\\.zip: bitwise\\.exe is not stripped: its header does not say \"symbols stripped\""
     EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
 mutation(releasing-list-drifts TREE release TEST release-files
     FAILS "RELEASING\\.md's \"What it makes\" lists .*-windows\\.zip, .*, not .*-win32\\.zip"
@@ -502,9 +503,8 @@ mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source
         "it left in TMPDIR: .*/other-glibc/tmp/release"
     EDIT cmake/release.cmake "if(NOT libc_version STREQUAL glibc_source)" "if(FALSE)")
 mutation(compare-buildinfo-unread TREE release TEST release-compare
-    FAILS "release-compare\\.cmake, with another cmake in BUILDINFO, ended with 0, not 1"
-    EDIT tests/scripts/release-compare.cmake [[if(first_info STREQUAL "" OR NOT first_info STREQUAL second_info)]]
-        "if(FALSE)")
+    FAILS "same-release, with another cmake in BUILDINFO, ended with 0, not 1"
+    EDIT tests/python/release.py "    if not first_info or first_info != second_info:" "    if False:")
 
 # The runner itself.
 mutation(status-ignored TREE default TEST harness-check-status

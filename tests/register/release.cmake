@@ -11,9 +11,9 @@
 # BITWISE_RELEASE_CHECKS: cmake --workflow --preset release-checks). The
 # release is made once, from the committed tree, into a folder of this
 # build's own; every other test checks the files it wrote
-# (scripts/release-files.cmake), and one makes it again as RELEASING.md
-# says a rebuild is checked, and one as another maker makes it, each of
-# which must give the same release (scripts/release-compare.cmake).
+# (python/release.py), and one makes it again as RELEASING.md says a
+# rebuild is checked, and one as another maker makes it, each of which must
+# give the same release (release.py's same-release).
 option(BITWISE_RELEASE_CHECKS "Register the checks of the release (label release-checks): \
 it is made once, from the committed tree, and then checked as its users get it." OFF)
 if(CMAKE_CROSSCOMPILING)
@@ -52,7 +52,11 @@ find_tool(DPKG_QUERY dpkg-query)
 find_tool(FAKETIME faketime)
 find_tool(FAKEROOT fakeroot)
 find_tool(SHA256SUM sha256sum)
-bitwise_python(PYTHON)
+# Where two files differ, diffoscope shows where; without it, the checks
+# name the first byte that differs.
+find_tool(DIFFOSCOPE diffoscope)
+# The checks read the programs with Debian's parsers.
+bitwise_python(PYTHON elftools=python3-pyelftools pefile=python3-pefile)
 include(${PROJECT_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
 
 # The release, into a folder of this build's, with HOME and TMPDIR of its own,
@@ -63,20 +67,25 @@ bitwise_check(release-make STATUS 0 WITHIN 3600 LABELS release-checks
     COMMAND ${CMAKE_COMMAND} -DRELEASE_DIR=${release} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
 set_tests_properties(release-make PROPERTIES FIXTURES_SETUP release-make)
 
-# The checks, each one of release-files.cmake's, with the tools it runs.
-set(files ${CMAKE_COMMAND} -DRELEASE=${release} -DSOURCE=${PROJECT_SOURCE_DIR}
-    -DVERSION=${PROJECT_VERSION} -DPROCESSOR=${CMAKE_HOST_SYSTEM_PROCESSOR}
-    -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/expected.txt -DSH=${SH} -DBASH=${BASH}
-    -DUNZIP=${UNZIP} -DTAR=${BITWISE_TAR} -DDPKG_QUERY=${DPKG_QUERY} -DFAKETIME=${FAKETIME}
-    -DSHA256SUM=${SHA256SUM} -DFAKEROOT=${FAKEROOT} -DREADELF=${CMAKE_READELF} -DOBJDUMP=${CMAKE_OBJDUMP}
-    -DWINE=${WINE} -DPYTHON=${PYTHON})
+# The checks, each one of release.py's, with the tools it runs, without the
+# caller's settings that would change what a build, a packer or git makes.
+set(files ${BITWISE_WITHOUT_ENVIRONMENT} ${PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/release.py
+    --release=${release} --source=${PROJECT_SOURCE_DIR} --version=${PROJECT_VERSION}
+    --processor=${CMAKE_HOST_SYSTEM_PROCESSOR} --lines=${CMAKE_CURRENT_SOURCE_DIR}/expected.txt
+    --cmake=${CMAKE_COMMAND} --sh=${SH} --bash=${BASH} --unzip=${UNZIP} --tar=${BITWISE_TAR}
+    --dpkg-query=${DPKG_QUERY} --faketime=${FAKETIME} --fakeroot=${FAKEROOT} --sha256sum=${SHA256SUM}
+    --wine=${WINE} --diffoscope=${DIFFOSCOPE})
+# A tool that is not found is given as none: the checks that need it skip.
+list(TRANSFORM files REPLACE "^(--[a-z0-9-]+=).*-NOTFOUND$" "\\1")
 # release_check(<check> <what it says when it passes> [WINE] [TOOLS <variable>...])
 function(release_check check passes)
     cmake_parse_arguments(PARSE_ARGV 2 check "WINE" "" "TOOLS")
     set(name release-${check})
     set(missing "")
-    foreach(tool IN LISTS check_TOOLS)
-        if(NOT ${tool})
+    foreach(tool IN LISTS check_TOOLS ITEMS PYTHON)
+        if(tool STREQUAL "PYTHON" AND NOT PYTHON)
+            list(APPEND missing "Python 3 with ${PYTHON_MISSING}")
+        elseif(NOT ${tool})
             list(APPEND missing ${tool})
         endif()
     endforeach()
@@ -94,8 +103,7 @@ function(release_check check passes)
     endif()
     bitwise_check(${name} STATUS 0 WITHIN 1800 LABELS release-checks ${place}
         LINES "-- ${passes}"
-        COMMAND ${files} -DCHECK=${check} -DSCRATCH=${checks}/${check}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake)
+        COMMAND ${files} --check ${check} --scratch ${checks}/${check})
     # The checks that read the release's own builds, in its work folder, or
     # package there again, one at a time.
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}"
@@ -109,28 +117,27 @@ if(WINE AND WINESERVER)
 endif()
 
 release_check(files "the release's files: exactly those that RELEASING.md lists, and SHA256SUMS and BUILDINFO as tests/accounts/ has them"
-    TOOLS DPKG_QUERY PYTHON)
+    TOOLS DPKG_QUERY)
 # The expectations of BUILDINFO, the archives and the notices written anew
 # from the release that release-make made (bless.cmake).
 if(PYTHON AND DPKG_QUERY AND UNZIP AND BITWISE_TAR)
     foreach(check IN ITEMS files layout notices)
-        bitwise_bless(${files} -DCHECK=${check} -DBLESS=ON -DSCRATCH=${checks}/bless
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release-files.cmake)
+        bitwise_bless(${files} --check ${check} --bless --scratch ${checks}/bless)
     endforeach()
 endif()
 release_check(layout "every archive, unpacked as its users unpack it, holds the layout written out for it"
-    TOOLS UNZIP BITWISE_TAR DPKG_QUERY PYTHON)
+    TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
 release_check(programs "the programs in the archives are stripped, are those the workflows tested, and write the lines of tests/expected.txt"
     WINE TOOLS UNZIP BITWISE_TAR WINE WINESERVER)
 release_check(zip-readme "the zip's README.txt, followed in the folder Extract All makes: the program writes the lines of tests/expected.txt"
     WINE TOOLS UNZIP WINE WINESERVER)
 release_check(notices "the notices: what the project writes in them as tests/accounts/ has it, the copyright files and licence texts byte for byte, the zip's CRLF copy, and each file they name in the release"
-    TOOLS UNZIP BITWISE_TAR DPKG_QUERY PYTHON)
+    TOOLS UNZIP BITWISE_TAR DPKG_QUERY)
 release_check(same-bytes "each archive packed again gives the same bytes, and no gzip header names a file or a time"
     TOOLS UNZIP BITWISE_TAR FAKETIME)
 release_check(rebuild-fails "RELEASING.md's rebuild check fails on each published file changed by one byte"
     TOOLS BASH SHA256SUM)
-release_check(compare "release-compare.cmake tells the same release from one changed by a byte or in BUILDINFO"
+release_check(compare "same-release tells the same release from one changed by a byte or in BUILDINFO"
     TOOLS SHA256SUM)
 # The second, independent build, as RELEASING.md checks a rebuild: the
 # longest of them, so it starts first.
@@ -140,7 +147,7 @@ set_tests_properties(release-rebuild PROPERTIES COST 1000 RESOURCE_LOCK "")
 # The release made again by another maker, from a clone with their git
 # settings, in their environment, and packed again as user 4242: as long.
 release_check(another-maker "the release made again by another maker, from a clone of theirs, with their git settings, HOME, umask, time zone and locale, and packed again as user 4242 a year later, is the same release"
-    TOOLS BITWISE_TAR FAKETIME FAKEROOT)
+    TOOLS BITWISE_TAR FAKETIME FAKEROOT SHA256SUM)
 if(TEST release-another-maker)
     set_tests_properties(release-another-maker PROPERTIES COST 1000 RESOURCE_LOCK "")
 endif()
