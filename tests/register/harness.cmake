@@ -154,7 +154,10 @@ if(NOT CMAKE_CROSSCOMPILING)
     # The order in which tests/CMakeLists.txt registers the concerns is no
     # one's business: reversed, it registers the same tests, with every
     # concern's own tests on (but lint's, whose tools are optional here).
-    bitwise_check(harness-register-order STATUS 0 LABELS harness
+    # Two configures and the reading of some 800 tests: about 18 s, but in
+    # the release's own workflows, made twice at once on two cores, past
+    # the default bound of 120 s.
+    bitwise_check(harness-register-order STATUS 0 WITHIN 300 LABELS harness
         MATCHES "-- the same [0-9]+ tests, registered in the order listed and in the reverse"
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${harness}/register-order
             -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/register-order.cmake --

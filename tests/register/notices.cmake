@@ -102,7 +102,8 @@ if(BITWISE_NOTICES_COMMAND)
     # this build's, not the link to it on that PATH, whose folder's path may
     # hold a space that make's own recipes would part. With a package
     # database but no Python that imports debian.copyright, configure stops,
-    # naming the package.
+    # naming the package. A configure and a build: within 300 s, as the
+    # toolchain's builds, since the release's workflows run it twice at once.
     if(NOT CMAKE_CROSSCOMPILING)
         bitwise_check(notices-no-python STATUS 1 LABELS notices harness
             MATCHES "CMake Error at [^ ]*notices\\.cmake:[0-9]+ \\(message\\): bitwise: to write the notices, install python3-debian Call Stack "
@@ -112,7 +113,7 @@ if(BITWISE_NOTICES_COMMAND)
                 -DBITWISE_STRICT=OFF -DBUILD_TESTING=OFF -DPython3_EXECUTABLE=${SH}
                 -DBITWISE_FALLBACK_PYTHON=${SH})
         set(no_dpkg ${notices_work}/no-dpkg-query)
-        bitwise_check(no-dpkg-query STATUS 0 LABELS notices harness
+        bitwise_check(no-dpkg-query STATUS 0 WITHIN 300 LABELS notices harness
             MATCHES "-- bitwise: the link keeps its record, bitwise\\.trace -- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
                 "linked in ${no_dpkg} .*/main\\.cpp\\.o"
             COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
