@@ -130,17 +130,19 @@ bitwise_check(documents STATUS 0
 # shipped/ as DESTDIR with the prefix /usr (the fixture shipped), read by python/account.py and compared with
 # its expectation in accounts/, named for what it is built for. A program
 # that links shared, or for a processor that no release ships for, has none.
+# Into an empty shipped/: an install leaves a file it finds with a time
+# less than a second from its source's, so an edit undone within a second
+# of the install would stay shipped.
 set(shipped ${CMAKE_CURRENT_BINARY_DIR}/shipped)
-bitwise_check(shipped-install STATUS 0 LABELS package
-    COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
-        ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
-        ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
+set(ship ${SH} -c [["$1" -E rm -rf "$2" && shift 2 && exec "$@"]] sh ${CMAKE_COMMAND} ${shipped}
+    ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
+    ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
+    ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
+bitwise_check(shipped-install STATUS 0 LABELS package COMMAND ${ship})
 set_tests_properties(shipped-install PROPERTIES FIXTURES_SETUP shipped)
 # The expectations written anew from what this build made (bless.cmake):
 # first the install that the fixture shipped makes.
-bitwise_bless(${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
-    ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
-    ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
+bitwise_bless(${ship})
 if(WIN32)
     set(account exe-account)
     set(format pe)
