@@ -4,12 +4,20 @@
 # The release, in one command, from a git checkout or from the extracted
 # source release:
 #
-#   cmake [-DRELEASE_DIR=<folder>] -P cmake/release.cmake
+#   cmake [-DRELEASE_DIR=<folder>] [-DSECOND_MAKE=ON] -P cmake/release.cmake
 #
 # writes build/release/ afresh (or the folder that RELEASE_DIR names, with
 # its scratch work in <folder>-work beside it), and nothing else there: the
 # files that RELEASING.md's "What it makes" lists (as the release's checks
 # check, tests/python/release.py).
+#
+# Each make has one purpose, which the first line of its log names. A first
+# make, the release itself, runs both workflows whole, their suites
+# included, and writes its folder only once they have passed. A second make
+# (SECOND_MAKE: another user's, another maker's, a rebuild's) makes the
+# same bytes to compare with a first make's: it configures, builds and packs
+# without the tests, whose runs no byte depends on, and so needs none of
+# their tools; it ends by saying that its folder is not for publishing.
 #
 # The source tarball holds what git archive selects from the commit (in an
 # extracted source release: the tree, less build/), packed reproducibly and
@@ -36,7 +44,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# It reads one variable, RELEASE_DIR: any other given with -D, as
+# It reads two variables, RELEASE_DIR and SECOND_MAKE: any other given with -D, as
 # -D<NAME>=<value> or -D <NAME>=<value>, is refused before anything is
 # written, so that a misspelt name or another command's setting is not
 # silently ignored. cmake reads the -D arguments before the script, and each
@@ -52,8 +60,11 @@ while(at LESS CMAKE_ARGC)
         set(argument "-D${CMAKE_ARGV${at}}")
         math(EXPR at "${at} + 1")
     endif()
-    if(argument MATCHES "^-D([^:=]*)" AND NOT CMAKE_MATCH_1 STREQUAL "RELEASE_DIR")
-        list(APPEND unknown "${CMAKE_MATCH_1}")
+    if(argument MATCHES "^-D([^:=]*)")
+        set(read RELEASE_DIR SECOND_MAKE)
+        if(NOT CMAKE_MATCH_1 IN_LIST read)
+            list(APPEND unknown "${CMAKE_MATCH_1}")
+        endif()
     endif()
 endwhile()
 # Stops the release, before it writes anything: <heading>, then each of the
@@ -66,8 +77,15 @@ function(refuse heading items advice)
     message(FATAL_ERROR "The release stops before it writes anything: ${advice}")
 endfunction()
 if(unknown)
-    refuse("The release reads no variable but RELEASE_DIR, and was given:" "${unknown}"
+    refuse("The release reads no variable but RELEASE_DIR and SECOND_MAKE, and was given:" "${unknown}"
         "RELEASING.md says what it reads.")
+endif()
+if(SECOND_MAKE)
+    message(STATUS "release: a second make (SECOND_MAKE), to compare with a first make's: it runs no"
+        " tests, and its folder is not for publishing")
+else()
+    message(STATUS "release: a first make: both workflows run their tests whole, and the folder is"
+        " written once they pass")
 endif()
 
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
@@ -167,8 +185,10 @@ bitwise_find_tar(tar)
 if(NOT tar)
     list(APPEND missing "GNU tar 1.28 or newer (${tar_LACKS})")
 endif()
-set(tools zip make i686-w64-mingw32-g++ i686-w64-mingw32-windres wine wineserver tmux faketime
-    strace dpkg-query)
+set(tools zip make i686-w64-mingw32-g++ i686-w64-mingw32-windres dpkg-query)
+if(NOT SECOND_MAKE) # what the workflows' tests run
+    list(APPEND tools wine wineserver tmux faketime strace)
+endif()
 if(EXISTS ${source}/.git)
     if(NOT BITWISE_GIT)
         list(APPEND missing git)
@@ -188,7 +208,9 @@ find_program(cxx NAMES c++ g++ NO_CACHE) # as CMake looks for one
 # A renderer of those the man page's test knows, which it lists.
 find_program(shell sh NO_CACHE)
 set(renderers "")
-if(shell)
+if(SECOND_MAKE)
+    set(shell "") # no test reads the page
+elseif(shell)
     execute_process(COMMAND ${shell} ${source}/tests/man-page.sh --renderers
         OUTPUT_VARIABLE renderers)
     string(REGEX MATCHALL "[^\n]+" renderers "${renderers}")
@@ -256,7 +278,15 @@ if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 file(REMOVE_RECURSE ${out} ${work})
-file(MAKE_DIRECTORY ${out} ${work}/stage)
+# A first make writes into <work>/release, which becomes the release folder
+# once everything has passed; a second make writes its folder as it goes,
+# so that what a failing one made is there to compare.
+if(SECOND_MAKE)
+    set(staging ${out})
+else()
+    set(staging ${work}/release)
+endif()
+file(MAKE_DIRECTORY ${staging} ${work}/stage)
 bitwise_commit_time(epoch ${source} ${work})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 string(TIMESTAMP date "%Y-%m-%d %H:%M:%S UTC" UTC)
@@ -294,7 +324,7 @@ else()
         COMMAND ${tar} -x -p -f - -C ${stage}/${name}
         COMMAND_ERROR_IS_FATAL ANY)
 endif()
-bitwise_tar_gz(${tar} ${stage} ${name} ${epoch} ${out}/${name}.tar.gz)
+bitwise_tar_gz(${tar} ${stage} ${name} ${epoch} ${staging}/${name}.tar.gz)
 file(REMOVE_RECURSE ${stage})
 message(STATUS "release: ${name}.tar.gz")
 
@@ -330,7 +360,7 @@ file(MAKE_DIRECTORY ${work}/glibc/${glibc_top})
 execute_process(COMMAND ${tar} -c -f - --no-recursion -C ${glibc_root} -T ${work}/glibc-source.list
     COMMAND ${tar} -x -p -f - -C ${work}/glibc/${glibc_top}
     COMMAND_ERROR_IS_FATAL ANY)
-bitwise_tar(${tar} ${work}/glibc ${glibc_top} ${epoch} ${out}/${glibc_top}.tar)
+bitwise_tar(${tar} ${work}/glibc ${glibc_top} ${epoch} ${staging}/${glibc_top}.tar)
 file(REMOVE_RECURSE ${work}/glibc)
 message(STATUS "release: ${glibc_top}.tar, from glibc-source ${glibc_source}")
 
@@ -338,7 +368,7 @@ message(STATUS "release: ${glibc_top}.tar, from glibc-source ${glibc_source}")
 # The two sources that the Linux package's notices name, with their sums.
 set(release_sources "")
 foreach(file IN ITEMS ${glibc_top}.tar ${name}.tar.gz)
-    file(SHA256 ${out}/${file} hash)
+    file(SHA256 ${staging}/${file} hash)
     list(APPEND release_sources "${hash}  ${file}")
 endforeach()
 # Each workflow's configure starts from a cache of the release's: the
@@ -350,7 +380,7 @@ file(WRITE ${work}/linux-settings.cmake
     "${probed}set(BITWISE_RELEASE_SOURCES \"${release_sources}\" CACHE STRING \"\")\n")
 
 # The binary packages, built and tested from the source tarball alone.
-file(ARCHIVE_EXTRACT INPUT ${out}/${name}.tar.gz DESTINATION ${work})
+file(ARCHIVE_EXTRACT INPUT ${staging}/${name}.tar.gz DESTINATION ${work})
 set(tree ${work}/${name})
 file(STRINGS ${tree}/cmake/modules/commit-time.cmake archived REGEX "COMMIT(_TIME)? \"[0-9a-f]+\"")
 if(NOT archived MATCHES "\"${epoch}\"" OR NOT archived MATCHES "\"${commit}\"")
@@ -359,21 +389,37 @@ if(NOT archived MATCHES "\"${epoch}\"" OR NOT archived MATCHES "\"${commit}\"")
 endif()
 set(packages ${glibc_top}.tar)
 foreach(preset IN ITEMS windows linux)
-    message(STATUS "release: the ${preset} workflow, in ${tree}")
     # The release's cache goes in first, which the workflow's configure keeps.
-    foreach(run IN ITEMS configure workflow)
+    # A second make runs the workflow's steps but its tests: configured
+    # without them, built and packed.
+    if(SECOND_MAKE)
+        message(STATUS "release: the ${preset} workflow, but its tests, in ${tree}")
+        set(runs configure build package)
+    else()
+        message(STATUS "release: the ${preset} workflow, in ${tree}")
+        set(runs configure workflow)
+    endif()
+    set(log ${work}/${preset}.log)
+    file(REMOVE ${log})
+    foreach(run IN LISTS runs)
         if(run STREQUAL "configure")
-            set(command --preset ${preset} -C ${work}/${preset}-settings.cmake)
+            set(command ${CMAKE_COMMAND} --preset ${preset} -C ${work}/${preset}-settings.cmake)
+            if(SECOND_MAKE)
+                list(APPEND command -DBUILD_TESTING=OFF)
+            endif()
+        elseif(run STREQUAL "build")
+            set(command ${CMAKE_COMMAND} --build --preset ${preset})
+        elseif(run STREQUAL "package")
+            set(command ${CMAKE_CPACK_COMMAND} --preset ${preset})
         else()
-            set(command --workflow --preset ${preset})
+            set(command ${CMAKE_COMMAND} --workflow --preset ${preset})
         endif()
-        execute_process(COMMAND ${CMAKE_COMMAND} ${command}
-            WORKING_DIRECTORY ${tree} OUTPUT_FILE ${work}/${preset}.log ERROR_FILE ${work}/${preset}.log
-            RESULT_VARIABLE result)
+        execute_process(COMMAND ${command} WORKING_DIRECTORY ${tree}
+            OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE result)
+        file(APPEND ${log} "${said}")
         if(NOT result EQUAL 0)
-            file(READ ${work}/${preset}.log log)
-            message(FATAL_ERROR "${log}\nThe ${preset} ${run} failed in ${tree} (log above, and in"
-                " ${work}/${preset}.log).")
+            message(FATAL_ERROR "${said}\nThe ${preset} ${run} failed in ${tree} (log above, and in"
+                " ${log}).")
         endif()
     endforeach()
     file(GLOB package ${tree}/build/${preset}/${name}-*.zip ${tree}/build/${preset}/${name}-*.tar.gz)
@@ -381,7 +427,7 @@ foreach(preset IN ITEMS windows linux)
     if(NOT count EQUAL 1)
         message(FATAL_ERROR "The ${preset} workflow made ${count} packages, not one: ${package}")
     endif()
-    file(COPY ${package} DESTINATION ${out})
+    file(COPY ${package} DESTINATION ${staging})
     get_filename_component(package ${package} NAME)
     list(APPEND packages ${package})
     set(${preset}_package ${package})
@@ -512,8 +558,8 @@ list(SORT files)
 set(checksums "")
 set(sums "")
 foreach(file IN LISTS files)
-    file(SHA256 ${out}/${file} hash)
-    file(SIZE ${out}/${file} size)
+    file(SHA256 ${staging}/${file} hash)
+    file(SIZE ${staging}/${file} size)
     string(APPEND checksums " ${hash} ${size} ${file}\n")
     string(APPEND sums "${hash}  ${file}\n")
 endforeach()
@@ -524,7 +570,7 @@ foreach(variable IN ITEMS LANG LANGUAGE LC_ALL LC_COLLATE LC_CTYPE LC_MESSAGES L
         string(APPEND environment " ${variable}=\"$ENV{${variable}}\"\n")
     endif()
 endforeach()
-file(WRITE ${out}/BUILDINFO "Format: 1.0
+file(WRITE ${staging}/BUILDINFO "Format: 1.0
 Source: ${source_name}
 Version: ${version}
 Commit: ${commit}
@@ -539,5 +585,13 @@ message(STATUS "release: BUILDINFO")
 # SHA256SUMS: what a user downloads, for sha256sum -c; not BUILDINFO, which
 # says how this machine made them, and differs where another machine makes
 # the same files.
-file(WRITE ${out}/SHA256SUMS "${sums}")
-message(STATUS "release: in ${out}\n${sums}")
+file(WRITE ${staging}/SHA256SUMS "${sums}")
+if(SECOND_MAKE)
+    message(STATUS "release: in ${out}, a second make's, to compare with a first make's: not for"
+        " publishing\n${sums}")
+else()
+    get_filename_component(parent ${out} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(RENAME ${staging} ${out})
+    message(STATUS "release: in ${out}\n${sums}")
+endif()

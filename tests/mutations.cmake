@@ -10,12 +10,12 @@
 # here, once it has been seen to fail for the reason it names.
 #
 #   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
-#                 [SETUP <test> [KEEP <folder>...] [SOURCE_COPY <folder>]])
+#                 [SETUP <test> [SOURCE_COPY <folder>]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
 #            [COMMIT])
 #
-# (tests/scripts/mutate.cmake says what SETUP, KEEP, SAVE, RUN and COMMIT do;
+# (tests/scripts/mutate.cmake says what SETUP, SAVE, RUN and COMMIT do;
 # read_row, below, reads a row for it and for tests/register/mutations.cmake.)
 #
 # A row names none of what the program shows: where its edits or its FAILS
@@ -403,16 +403,21 @@ mutation(release-define-split-unseen TREE default TEST release-unknown-variable
     FAILS "its output has no line: - RELEASE_FOLDER"
     EDIT cmake/release.cmake [[elseif(argument STREQUAL "-D" AND at LESS CMAKE_ARGC)]] "elseif(FALSE)")
 
-# The release as its users get it, made once in its tree (release-make),
-# whose rows break that release's files and run the check they name on
-# them; those that break what makes it commit their edits, since the
-# release packs the committed tree, and make it afresh.
+# The release as its users get it, a first make, made once in its tree
+# (release-make): a row whose check reads what ships breaks that release's
+# files and runs the check on them; a row whose check is a second make
+# commits its edit, since the release packs the committed tree, and runs
+# that second make alone, against the release made before the edit.
 mutation_tree(release PRESET release-checks SETUP release-make
-    KEEP build/release-checks/tests/release build/release-checks/tests/release-work
     SOURCE_COPY build/release-checks/tests/release-work/bitwise-*)
-mutation(zip-top-folder TREE release TEST release-layout COMMIT
+# The zip with a top folder, which Explorer's Extract All would nest in
+# the folder of the zip's name.
+mutation(zip-top-folder TREE release TEST release-layout
     FAILS "FAIL: .*-win32\\.zip is not as .*/tests/accounts/bitwise-win32\\.zip\\.txt has it:" " \\+drwx"
-    EDIT CMakeLists.txt "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)" "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)")
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && set -- "$PWD"/bitwise-*-win32.zip && d=$(mktemp -d) &&
+        top=$(basename "$1" .zip) && unzip -q "$1" -d "$d/$top" && rm "$1" && cd "$d" && zip -q -r "$1" "$top" &&
+        exec rm -rf "$d"]])
 # An archive's entries with the names of the maker's user and group, and
 # a zip with the extra fields of the maker's file system.
 mutation(tar-owner-named TREE release TEST release-layout
@@ -427,18 +432,27 @@ mutation(zip-extra-fields TREE release TEST release-layout
     SAVE build/release-checks/tests/release
     RUN sh -c [[cd build/release-checks/tests/release && set -- "$PWD"/bitwise-*-win32.zip && d=$(mktemp -d) &&
         unzip -q "$1" bitwise.exe -d "$d" && cd "$d" && zip -q "$1" bitwise.exe && exec rm -rf "$d"]])
-mutation(package-unstripped TREE release TEST release-programs COMMIT
+# Both packages packed again with the programs as the builds linked them,
+# not stripped.
+mutation(package-unstripped TREE release TEST release-programs
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz: [^ ]+/bin/bitwise is not stripped: it has a symbol table"
         "win32\\.zip: bitwise\\.exe is not stripped: its header does not say \"symbols stripped\""
-    EDIT CMakeLists.txt "set(CPACK_STRIP_FILES ON)" "set(CPACK_STRIP_FILES OFF)")
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && set -- "$PWD"-work/bitwise-*/build && built=$1 &&
+        d=$(mktemp -d) && set -- bitwise-*-linux-*.tar.gz && tar -xzf "$1" -C "$d" &&
+        cp "$built/linux/bitwise" "$d/${1%.tar.gz}/bin/bitwise" &&
+        tar -czf "$1" --sort=name --owner=0 --group=0 --numeric-owner -C "$d" "${1%.tar.gz}" &&
+        set -- "$PWD"/bitwise-*-win32.zip && cp "$built/windows/bitwise.exe" "$d/bitwise.exe" && cd "$d" &&
+        zip -q "$1" bitwise.exe && exec rm -rf "$d"]])
 mutation(releasing-list-drifts TREE release TEST release-files
     FAILS "RELEASING\\.md's \"What it makes\" lists .*-windows\\.zip, .*, not .*-win32\\.zip"
     EDIT RELEASING.md "- `bitwise-<version>-win32.zip`:" "- `bitwise-<version>-windows.zip`:")
-mutation(release-file-unlisted TREE release TEST release-files COMMIT
+# SHA256SUMS and BUILDINFO without the C library's source.
+mutation(release-file-unlisted TREE release TEST release-files
     FAILS "SHA256SUMS is not as .*/tests/accounts/SHA256SUMS\\.txt has it: .* -[0-9a-f]+ [^ ]+-glibc-source\\.tar "
         "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - [0-9a-f]+ [0-9]+ [^ ]+-glibc-source\\.tar "
-    EDIT cmake/release.cmake [[set(files ${name}.tar.gz ${packages})]]
-        [[set(files ${name}.tar.gz ${windows_package} ${linux_package})]])
+    SAVE build/release-checks/tests/release
+    RUN sh -c [[cd build/release-checks/tests/release && exec sed -i "/-glibc-source\.tar$/d" SHA256SUMS BUILDINFO]])
 mutation(buildinfo-line-lost TREE release TEST release-files
     FAILS "BUILDINFO is not as .*/tests/accounts/BUILDINFO\\.txt has it: .* - gzip: gzip [0-9]"
     SAVE build/release-checks/tests/release
@@ -483,9 +497,12 @@ mutation(rebuild-check-own-sums TREE release TEST release-rebuild-fails
 mutation(rebuild-check-unfenced TREE release TEST release-rebuild-fails
     FAILS "RELEASING\\.md has no sh block that reads \\$PUBLISHED"
     EDIT RELEASING.md "the release's version, in a new folder:\n\n```sh" "the release's version, in a new folder:\n\n```")
-# Another maker: tar keeping the packed files' owner, which a maker who is
-# root shares with the release's 0; and the source exported in the clone,
-# whose attributes the maker's git settings give.
+# Another maker's second make, of the committed edit, against the release
+# made before it. tar keeping the packed files' owner: the first make, as
+# root, would not show it, since root is the release's owner 0 too, but
+# the packing again as user 4242 does. The source exported in the clone,
+# whose attributes the other maker's git settings give: the first make's
+# clone has no such settings, so its export would not differ either.
 mutation(tar-owner-kept TREE release TEST release-another-maker COMMIT
     FAILS "packed again by user 4242 a year later \\([^)]+\\), is not this release:"
         "/bitwise-@VERSION@\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@\\.tar\\.gz"

@@ -844,12 +844,11 @@ def check_another_maker(release):
     be), its files of another time, with git settings that would give the
     files CRLF line ends (core.autocrlf, core.eol and info/attributes), and
     so has the maker's HOME (.gitconfig and git's attributes file). The
-    release runs there with that HOME, umask 077, another time zone and
-    another locale. Then its packing steps run again as user 4242 would
-    pack: under fakeroot, a year and a day later, under faketime. Wine,
-    which the release's own tests run, writes to standard error under
-    either, so neither is around the whole release. Both, the release as
-    made and as packed again, must be this one."""
+    release runs there, as a second make (SECOND_MAKE: no tests), with that
+    HOME, umask 077, another time zone and another locale. Then its packing
+    steps run again as user 4242 would pack: under fakeroot, a year and a
+    day later, under faketime. Both, the release as made and as packed
+    again, must be this one."""
     here = release.here
     clone = os.path.join(here, "a b#ç", "bitwise")
     home = os.path.join(here, "home")
@@ -868,7 +867,8 @@ def check_another_maker(release):
     umask = [release.options.sh, *UMASK_077]
     log = os.path.join(here, "release.log")
     with open(log, "wb") as stream:
-        made = subprocess.run([*umask, release.options.cmake, "-P", "cmake/release.cmake"], cwd=clone, env=maker,
+        made = subprocess.run([*umask, release.options.cmake, "-DSECOND_MAKE=ON", "-P", "cmake/release.cmake"],
+                              cwd=clone, env=maker,
                               stdin=subprocess.DEVNULL, stdout=stream, stderr=stream).returncode
     # What it wrote is compared even where it stopped: a source tarball that
     # breaks the builds from it is named.

@@ -34,7 +34,7 @@ bitwise_check(release-lacks STATUS 1 LABELS release
 # name, first of all: here a misspelt RELEASE_DIR, and another name.
 set(elsewhere ${CMAKE_CURRENT_BINARY_DIR}/release-elsewhere)
 bitwise_check(release-unknown-variable STATUS 1 LABELS release
-    LINES "The release reads no variable but RELEASE_DIR, and was given:" "- RELASE_DIR" "- RELEASE_FOLDER"
+    LINES "The release reads no variable but RELEASE_DIR and SECOND_MAKE, and was given:" "- RELASE_DIR" "- RELEASE_FOLDER"
     COMMAND ${CMAKE_COMMAND} -DRELASE_DIR=${elsewhere} -D RELEASE_FOLDER=${elsewhere}
         -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
 

@@ -27,7 +27,7 @@
 # The table's rows read:
 #
 #   mutation_tree(<tree> PRESET <configure preset> [CONFIGURE <argument>...]
-#                 [SETUP <test> [KEEP <folder>...] [SOURCE_COPY <folder>]])
+#                 [SETUP <test> [SOURCE_COPY <folder>]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
 #            [COMMIT])
@@ -44,10 +44,10 @@
 # their test on what it made, without it. A row that breaks what SETUP
 # makes names the paths below the copy it changes (SAVE), which are put
 # back after it, and the command that breaks them (RUN, in the copy's top).
-# A row whose break SETUP's test must see (the release packs the committed
-# tree) COMMITs its edits in the copy, and runs its test with that fixture
-# made afresh; the tree's KEEP folders, which SETUP made, are kept aside
-# meanwhile, and put back once the edits are undone and the commit dropped.
+# A row whose test makes something again from the committed tree (a second
+# make of the release, which packs the commit) COMMITs its edits in the
+# copy, and runs its test on what SETUP made before the edit, which it
+# does not make again; the commit is dropped once the edits are undone.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -79,10 +79,9 @@ function(run step)
 endfunction()
 
 function(mutation_tree tree)
-    read_row("PRESET;CONFIGURE;SETUP;KEEP;SOURCE_COPY")
+    read_row("PRESET;CONFIGURE;SETUP;SOURCE_COPY")
     set(${tree}_PRESET ${row_PRESET} PARENT_SCOPE)
     set(${tree}_SETUP "${row_SETUP}" PARENT_SCOPE)
-    set(${tree}_KEEP "${row_KEEP}" PARENT_SCOPE)
     set(${tree}_SOURCE_COPY "${row_SOURCE_COPY}" PARENT_SCOPE)
     if(NOT ACTION STREQUAL "tree" OR NOT tree STREQUAL TREE)
         return()
@@ -178,15 +177,10 @@ function(mutation row)
     endif()
     set(test ${CMAKE_CTEST_COMMAND} --test-dir ${copy}/build/${preset} -R "^${row_TEST}$"
         --no-tests=error --output-on-failure)
-    # On what the tree's SETUP made; for a row that commits, with it made afresh.
-    set(broken_test ${test})
+    # On what the tree's SETUP made.
     if(setup)
         list(APPEND test -FS "^${setup}$")
-        if(NOT DEFINED row_COMMIT)
-            set(broken_test ${test})
-        endif()
     endif()
-    set(kept "")
     if(DEFINED row_COMMIT)
         find_program(GIT git REQUIRED)
         if(NOT IS_DIRECTORY ${copy}/.git)
@@ -194,13 +188,6 @@ function(mutation row)
         endif()
         execute_process(COMMAND ${GIT} -C ${copy} rev-parse --verify HEAD OUTPUT_VARIABLE head
             OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        foreach(folder IN LISTS ${row_TREE}_KEEP)
-            file(REMOVE_RECURSE ${copy}/${folder}.kept)
-            if(EXISTS ${copy}/${folder})
-                file(RENAME ${copy}/${folder} ${copy}/${folder}.kept)
-                list(APPEND kept ${folder})
-            endif()
-        endforeach()
     endif()
 
     # Undoes every edit, the commit and the RUN, even after a failure.
@@ -225,11 +212,6 @@ function(mutation row)
                 file(RENAME ${copy}/${path}.saved ${copy}/${path})
             endif()
         endforeach()
-        foreach(folder IN LISTS kept)
-            file(REMOVE_RECURSE ${copy}/${folder})
-            file(RENAME ${copy}/${folder}.kept ${copy}/${folder})
-        endforeach()
-        set(kept "")
     endmacro()
     macro(fail why)
         undo()
@@ -276,10 +258,9 @@ function(mutation row)
         fail("${step_output}\nthe broken copy did not build (above)")
     endif()
     # The test fails (ctest's status 8), saying what the row says.
-    # Within the row's own bound: a row that commits makes the release again
-    # first, which takes minutes on two cores.
+    # Within the row's own bound: a second make of the release takes a minute.
     run(test ${CMAKE_COMMAND} -DSTATUS=8 "-DMATCHES=${row_FAILS}" -DKILL_LEFT=ON -DWITHIN=1500 -P ${CHECK}
-        -- ${broken_test})
+        -- ${test})
     message("${step_output}")
     if(step_failed)
         fail("the break escaped ${row_TEST}, or it failed for another reason (above)")
