@@ -168,7 +168,8 @@ endforeach()
 # "with", the presets whose packages it needs too) that what the block runs
 # needs: git for a clone; a preset's "build" for each --preset it names,
 # and its "test" too where the block runs its workflow or ctest; the
-# release's, the hidden preset release, for cmake -P cmake/release.cmake;
+# release's, the hidden preset release, for cmake -P cmake/release.cmake
+# (its build's alone for a second make, -DSECOND_MAKE=ON, which runs no tests);
 # and the i386 architecture added for a package of it.
 file(READ ${SOURCE}/CMakePresets.json presets)
 string(JSON preset_count LENGTH "${presets}" configurePresets)
@@ -253,7 +254,9 @@ foreach(document IN ITEMS README.md HACKING.md RELEASING.md PACKAGING.md)
             set(tested ON)
         endif()
         string(REGEX MATCHALL "(--workflow )?--preset [a-z0-9-]+" named "${block_text}")
-        if(block_text MATCHES "-P cmake/release\\.cmake")
+        if(block_text MATCHES "-DSECOND_MAKE=ON -P cmake/release\\.cmake")
+            list(APPEND named "--preset release")
+        elseif(block_text MATCHES "-P cmake/release\\.cmake")
             list(APPEND named "--workflow --preset release")
         endif()
         foreach(name IN LISTS named)
