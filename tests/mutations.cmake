@@ -267,8 +267,11 @@ mutation(program-relro-off TREE default TEST program-account
     EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static)"
         "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static LINKER:-z,norelro)")
 
+# (Its FAILS names the changed word alone on its line of the account, as
+# far as the previous +, from a C++, so that it holds however the renderer
+# wraps the sentence: a title of another length moves its line breaks.)
 mutation(man-page-sentence-changed TREE default TEST man-page-account
-    FAILS "FAIL: .*/bitwise\\.1 is not as .*/tests/accounts/bitwise\\.1\\.txt has it:" " \\+ to standard output, and ends\\. "
+    FAILS "FAIL: .*/bitwise\\.1 is not as .*/tests/accounts/bitwise\\.1\\.txt has it:" " \\+ [^+]*ends\\. "
     EDIT bitwise.1 "writes six lines to standard output, and exits." "writes six lines to standard output, and ends.")
 mutation(python-no-fallback TREE default TEST harness-python-fallback
     FAILS "its output has no line: -- bitwise tests: reading with /usr/bin/python3, which imports elftools"
