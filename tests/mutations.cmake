@@ -13,10 +13,18 @@
 #                 [SETUP <test> [SOURCE_COPY <folder>]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
-#            [COMMIT])
+#            [COMMIT] [NEEDS <condition>...])
 #
 # (tests/scripts/mutate.cmake says what SETUP, SAVE, RUN and COMMIT do;
 # read_row, below, reads a row for it and for tests/register/mutations.cmake.)
+# A row NEEDS what a build must have to register its test, each condition
+# as configure decides it (bitwise_condition() in tests/register.cmake):
+# static, a static link; account, an account in tests/accounts/ of what the
+# build is built for; notices, which the linker's record and a package
+# database give; relink, the notices' relink against glibc; proc, where the
+# runner finds what its command left running; fallback-python, Debian's
+# Python 3 importing elftools; wine64, a 64-bit wine. Where its build lacks
+# one, harness-mutation-rows passes the row over.
 #
 # A row names none of what the program shows: where its edits or its FAILS
 # need the window's title, a line the program writes, the version or what
@@ -153,6 +161,21 @@ mutation(row-edit-stale TREE default TEST harness-mutation-rows
 mutation(row-test-unregistered TREE default TEST harness-mutation-rows
     FAILS "FAIL: documents-drift: its test, documents, is not registered in .*, a build of the preset default"
     EDIT tests/register/package.cmake "bitwise_check(documents STATUS 0" "bitwise_check(documents-renamed STATUS 0")
+# What the rows NEED of the build: a condition that the build no longer
+# decides under the name the rows give; and, in a build that cannot link
+# statically (harness-mutation-rows-shared), the rows' NEEDS left unread, and
+# one thing the build has read as lacking.
+mutation(row-condition-undecided TREE default TEST harness-mutation-rows
+    FAILS "FAIL: running-unseen: it NEEDS proc, which [^ ]+ does not decide"
+    EDIT tests/register/harness.cmake "bitwise_condition(proc" "bitwise_condition(procfs")
+mutation(row-needs-unread TREE default TEST harness-mutation-rows-shared
+    FAILS "FAIL: program-stack-executable: its test, program-account, is not registered in [^ ]+/mutation-rows-shared,"
+    EDIT tests/scripts/mutate.cmake "        if(lacks)\n" "        set(lacks \"\")\n        if(lacks)\n")
+mutation(row-condition-read-lacking TREE default TEST harness-mutation-rows-shared
+    FAILS "it ended with \"0\", not with exit status 1"
+        "passed over [0-9]+ rows, .* notices-unknown-archive \\(notices\\)"
+    EDIT tests/scripts/mutate.cmake "                list(APPEND held \${CMAKE_MATCH_1})\n"
+        "                list(APPEND held \${CMAKE_MATCH_1})\n                list(REMOVE_ITEM held notices)\n")
 mutation(preset-variable-unused TREE default TEST harness-configure-untested
     FAILS "it wrote on standard error, where nothing should come"
     EDIT CMakeLists.txt [[set(BITWISE_PRESET "" CACHE STRING]] [[set(BITWISE_PRESET_UNUSED "" CACHE STRING]])
@@ -257,12 +280,12 @@ mutation(exe-dll-import-new TREE windows TEST exe-account
     FAILS " \\+USER32\\.dll: "
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    SetConsoleTitleA("@TITLE@");
     (void)MessageBeep(0);]])
-mutation(program-stack-executable TREE default TEST program-account
+mutation(program-stack-executable TREE default TEST program-account NEEDS static account
     FAILS "FAIL: .*/bin/bitwise is not as .*/tests/accounts/bitwise-Linux-x86_64\\.txt has it:"
         " -PT_GNU_STACK: RW-, align 0x10 \\+PT_GNU_STACK: RWE, align 0x10 "
     EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static)"
         "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static LINKER:-z,execstack)")
-mutation(program-relro-off TREE default TEST program-account
+mutation(program-relro-off TREE default TEST program-account NEEDS static account
     FAILS " -PT_GNU_RELRO: R--, align 0x1 "
     EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static)"
         "    target_link_options(\${BITWISE_PROGRAM} PRIVATE -static LINKER:-z,norelro)")
@@ -273,17 +296,17 @@ mutation(program-relro-off TREE default TEST program-account
 mutation(man-page-sentence-changed TREE default TEST man-page-account
     FAILS "FAIL: .*/bitwise\\.1 is not as .*/tests/accounts/bitwise\\.1\\.txt has it:" " \\+ [^+]*ends\\. "
     EDIT bitwise.1 "writes six lines to standard output, and exits." "writes six lines to standard output, and ends.")
-mutation(python-no-fallback TREE default TEST harness-python-fallback
+mutation(python-no-fallback TREE default TEST harness-python-fallback NEEDS fallback-python
     FAILS "its output has no line: -- bitwise tests: reading with /usr/bin/python3, which imports elftools"
     EDIT cmake/modules/python.cmake [[    if(EXISTS "${BITWISE_FALLBACK_PYTHON}")]] "    if(FALSE)")
 
 # The prefixes of 64-bit Windows that the .exe's cases run in again: one
 # made of 32-bit Windows, as the first one is, where the cases would pass
 # as they pass there, and one left at wine's own Windows version (7).
-mutation(wow64-prefix-32-bit TREE windows TEST wow64-win7-prefix
+mutation(wow64-prefix-32-bit TREE windows TEST wow64-win7-prefix NEEDS wine64
     FAILS "its output does not match: PROCESSOR_ARCHITECTURE REG_SZ AMD64"
     EDIT tests/register.cmake "WINEARCH=\${wine_ARCH}" "WINEARCH=win32")
-mutation(wow64-version-unset TREE windows TEST wow64-win10-prefix
+mutation(wow64-version-unset TREE windows TEST wow64-win10-prefix NEEDS wine64
     FAILS [[its output does not match: Microsoft Windows 10\\\.0\\\.\[0-9\]\+]]
     EDIT tests/register.cmake [[ && \"$@\" winecfg -v ${version}]] "")
 
@@ -313,7 +336,7 @@ mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
         "if(not_reproducible OR CMAKE_INTERPROCEDURAL_OPTIMIZATION)")
 
 # The notices, and the relink that they print.
-mutation(notices-check-warns TREE default TEST notices-unknown-archive
+mutation(notices-check-warns TREE default TEST notices-unknown-archive NEEDS notices
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT cmake/scripts/write-notices.py "              file=sys.stderr)\n        return 1\n"
         "              file=sys.stderr)\n        return 0\n")
@@ -323,44 +346,44 @@ mutation(notices-own-objects-unnamed TREE default TEST notices
 mutation(notices-copyright-cut TREE default TEST notices
     FAILS "does not hold /usr/share/doc/[^ ]+/copyright as it is"
     EDIT cmake/scripts/write-notices.py "        text += read_text(real)\n" "        text += read_text(real)[:1000]\n")
-mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright
+mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright NEEDS notices
     FAILS "its output does not match: the package .* has no copyright file"
     EDIT cmake/scripts/write-notices.py "            if not os.path.exists(copyright):\n"
         "            if not os.path.exists(copyright):\n                continue\n")
-mutation(relink-printed-unbuilt TREE default TEST relink-glibc
+mutation(relink-printed-unbuilt TREE default TEST relink-glibc NEEDS relink
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
-mutation(relink-build-type-lost TREE default TEST relink-glibc
+mutation(relink-build-type-lost TREE default TEST relink-glibc NEEDS relink
     FAILS "which holds the libc\\.a and crt1\\.o that the link took, did not make the program that ships: .*/relinked/bin/bitwise, stripped, differs from .*/shipped/bin/bitwise"
     EDIT cmake/modules/notices.cmake [[set(options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBITWISE_STATIC=ON)]]
         [[set(options -DBITWISE_STATIC=ON)]])
-mutation(relink-flags-lost TREE debug TEST relink-glibc
+mutation(relink-flags-lost TREE debug TEST relink-glibc NEEDS relink
     FAILS "which holds the libc\\.a and crt1\\.o that the link took, did not make the program that ships: .*/relinked/bin/bitwise, stripped, differs from .*/shipped/bin/bitwise"
     EDIT cmake/modules/notices.cmake "IN ITEMS CMAKE_CXX_FLAGS CMAKE_INTERPROCEDURAL_OPTIMIZATION" "IN ITEMS CMAKE_INTERPROCEDURAL_OPTIMIZATION")
-mutation(relink-source-folder-unmapped TREE debug TEST relink-glibc
+mutation(relink-source-folder-unmapped TREE debug TEST relink-glibc NEEDS relink
     FAILS "which holds the libc\\.a and crt1\\.o that the link took, did not make the program that ships: .*/relinked/bin/bitwise, stripped, differs from .*/shipped/bin/bitwise"
     EDIT cmake/modules/notices.cmake [[if(debug AND BITWISE_MAPS_BUILD_FOLDER)]] [[if(FALSE)]])
-mutation(relink-start-files-unreached TREE default TEST relink-glibc
+mutation(relink-start-files-unreached TREE default TEST relink-glibc NEEDS relink
     FAILS "The relink did not take these pieces of .*/changed glibc, .*/changed glibc/crt1\\.o"
     EDIT cmake/modules/notices.cmake [[-static \"-B<folder>/\" ]] "-static ")
-mutation(relink-folder-unchecked TREE default TEST relink-glibc
+mutation(relink-folder-unchecked TREE default TEST relink-glibc NEEDS relink
     FAILS "which holds a libc\\.a misspelt as lic\\.a, ended with 0"
     EDIT cmake/scripts/record-link.cmake [[if("${piece}" IN_LIST taken)]] [[if(TRUE)]])
-mutation(relink-folder-missing-unseen TREE default TEST relink-no-such-folder
+mutation(relink-folder-missing-unseen TREE default TEST relink-no-such-folder NEEDS notices
     FAILS "its output does not match: The relink was given the folder .*, which is not there"
     EDIT cmake/scripts/record-link.cmake [[if(NOT IS_DIRECTORY "${FOLDER}")]] [[if(FALSE)]])
-mutation(relink-folder-empty-unseen TREE default TEST relink-no-pieces
+mutation(relink-folder-empty-unseen TREE default TEST relink-no-pieces NEEDS notices
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT cmake/scripts/record-link.cmake [[if(NOT pieces)]] [[if(FALSE)]])
-mutation(record-needs-dpkg TREE default TEST no-dpkg-query
+mutation(record-needs-dpkg TREE default TEST no-dpkg-query NEEDS notices
     FAILS "cat: [^ ]+/no-dpkg-query/bitwise\\.trace: No such file or directory"
     EDIT cmake/modules/notices.cmake "bitwise_record_link(\${BITWISE_PROGRAM} \${BITWISE_RECORD})\nif(NOT BITWISE_DPKG_QUERY)"
         "if(BITWISE_DPKG_QUERY)\n    bitwise_record_link(\${BITWISE_PROGRAM} \${BITWISE_RECORD})\nendif()\nif(NOT BITWISE_DPKG_QUERY)")
-mutation(relink-space-unmapped TREE default TEST relink-glibc
+mutation(relink-space-unmapped TREE default TEST relink-glibc NEEDS relink
     FAILS "did not say: -- bitwise: debug information names the build folder as \\. \\(-fdebug-prefix-map\\)"
     EDIT cmake/modules/link.cmake "check_cxx_compiler_flag(-fdebug-prefix-map=/bitwise-build=. "
         "check_cxx_compiler_flag(\${build_map} ")
-mutation(notices-no-row-unseen TREE default TEST notices-no-row
+mutation(notices-no-row-unseen TREE default TEST notices-no-row NEEDS notices
     FAILS "its output does not match: the link took from .* which has no row in"
     EDIT cmake/scripts/write-notices.py "            if row is None:\n                self.fail(f\"the link took from"
         "            if row is None:\n                continue\n                self.fail(f\"the link took from")
@@ -373,10 +396,10 @@ mutation(notices-row-uncovered TREE default TEST notices
 mutation(notices-short-name-misnamed TREE windows TEST notices
     FAILS "/usr/share/doc/mingw-w64-i686-dev/copyright does not name \"Keith-Marshal\", which the row mingw-w64 of [^ ]+/licences\\.py gives for ZPL-2\\.1"
     EDIT cmake/modules/licences.py [["Keith-Marshall",]] [["Keith-Marshal",]])
-mutation(notices-python-unchecked TREE default TEST notices-no-python
+mutation(notices-python-unchecked TREE default TEST notices-no-python NEEDS notices
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT cmake/modules/notices.cmake "if(NOT BITWISE_NOTICES_PYTHON)" "if(FALSE)")
-mutation(zip-notices-unmarked TREE windows TEST zip-text
+mutation(zip-notices-unmarked TREE windows TEST zip-text NEEDS notices
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
     EDIT cmake/scripts/write-notices.py [[        text = "\ufeff" + text]] [[        pass]])
 mutation(ci-installs-too-little TREE default TEST documents
@@ -534,7 +557,7 @@ mutation(line-as-substring TREE default TEST harness-check-lines
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT tests/scripts/check.cmake [[string(FIND "\n${text}\n" "\n${line}\n" at)]]
         [[string(FIND "${text}" "${line}" at)]])
-mutation(running-unseen TREE default TEST harness-check-running
+mutation(running-unseen TREE default TEST harness-check-running NEEDS proc
     FAILS "it ended with \"0\", not with exit status 1"
     EDIT tests/scripts/check.cmake "if(EXISTS /proc/self/environ AND NOT DETACHED)" "if(FALSE)")
 mutation(tmpdir-unseen TREE default TEST harness-check-tmpdir

@@ -112,6 +112,41 @@ function(add_missing_tool_test reason what)
     endforeach()
 endfunction()
 
+# bitwise_condition(<condition> <if() arguments>...): whether this build
+# has <condition>, something that a row of the table of mutations may NEED
+# (tests/mutations.cmake), as the build has no test of that row's where it
+# lacks it: ON where if(<arguments>) holds, and OFF otherwise, as
+# has_<condition> in the caller too. Each is decided once, by the concern
+# that registers those tests, from what decides whether they are
+# registered. Once every concern has decided its own,
+# bitwise_write_conditions() writes them to BITWISE_CONDITIONS, a line
+# each, "<condition> ON" or "<condition> OFF", which harness-mutation-rows
+# reads.
+set(BITWISE_CONDITIONS ${CMAKE_CURRENT_BINARY_DIR}/conditions.txt)
+function(bitwise_condition condition)
+    get_property(lines GLOBAL PROPERTY BITWISE_CONDITIONS)
+    list(FILTER lines INCLUDE REGEX "^${condition} ")
+    if(lines OR NOT condition MATCHES "^[a-z0-9-]+$")
+        message(FATAL_ERROR "bitwise_condition(${condition}): a name of lower-case letters, digits"
+            " and -, decided once: ${lines}")
+    endif()
+    if(${ARGN})
+        set(value ON)
+    else()
+        set(value OFF)
+    endif()
+    set(has_${condition} ${value} PARENT_SCOPE)
+    set_property(GLOBAL APPEND PROPERTY BITWISE_CONDITIONS "${condition} ${value}")
+endfunction()
+# In their names' order, which is the same whatever order the concerns are
+# registered in.
+function(bitwise_write_conditions)
+    get_property(lines GLOBAL PROPERTY BITWISE_CONDITIONS)
+    list(SORT lines)
+    list(JOIN lines "\n" text)
+    file(CONFIGURE OUTPUT ${BITWISE_CONDITIONS} CONTENT "${text}\n" @ONLY)
+endfunction()
+
 # BITWISE_LAUNCH: the cases that must run without a controlling terminal
 # start the program through launch, which runs here, on the machine that
 # runs the tests. In a cross build it is a project of its own, built with
@@ -314,6 +349,7 @@ if(WIN32)
     if(NOT WINE64)
         set(BITWISE_WOW64_LACKS "no 64-bit wine (wine64, on PATH or in /usr/lib/wine)")
     endif()
+    bitwise_condition(wine64 WINE64)
     # Each version as winecfg names it, and the number that Windows gives.
     set(versions win7 6.1 win10 10.0)
     while(versions)

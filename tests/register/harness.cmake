@@ -140,7 +140,8 @@ if(NOT CMAKE_CROSSCOMPILING)
     # shell named as Python3_EXECUTABLE, gives way to Debian's own, which can.
     execute_process(COMMAND /usr/bin/python3 -c "import elftools" RESULT_VARIABLE result
         OUTPUT_QUIET ERROR_QUIET)
-    if(result EQUAL 0)
+    bitwise_condition(fallback-python result EQUAL 0)
+    if(has_fallback-python)
         bitwise_check(harness-python-fallback STATUS 0
             LINES "-- bitwise tests: reading with /usr/bin/python3, which imports elftools"
             LABELS harness
@@ -216,8 +217,10 @@ bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
     COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp
         -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
 # The shell's output goes away before it starts the sleep: yash's subshell
-# for it would otherwise hold the runner's pipe open.
-if(SLEEP AND EXISTS /proc/self/environ)
+# for it would otherwise hold the runner's pipe open. The runner finds
+# what its command left running in /proc.
+bitwise_condition(proc SLEEP AND EXISTS /proc/self/environ)
+if(has_proc)
     bitwise_check(harness-check-running STATUS 1 LABELS harness
         LINES "    it left running, which is now killed:"
         MATCHES "which is now killed: [0-9]+ ${SLEEP} 30 "

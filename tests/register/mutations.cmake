@@ -7,7 +7,10 @@
 # each run by tests/scripts/mutate.cmake. In every build but one of the
 # source release, harness-mutation-rows finds a stale row in a second, with
 # no build: its edits must hold in the sources as they are, and in a build
-# of a preset, the tests of the rows built with it must be registered here.
+# of a preset, the tests of the rows built with it must be registered here,
+# but those of rows that NEED what this build lacks;
+# harness-mutation-rows-shared runs that check in a build that cannot link
+# statically, made below.
 # (The table is the developers'; a build of the source release, as the
 # release's own workflows and packagers make, has no use for it, and the
 # release of a row that commits its break is of a tree where that row's own
@@ -19,7 +22,7 @@ set(mutate ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_V
 
 set(preset "")
 if(BITWISE_PRESET)
-    set(preset -DPRESET=${BITWISE_PRESET} -DBUILD=${PROJECT_BINARY_DIR})
+    set(preset -DPRESET=${BITWISE_PRESET} -DBUILD=${PROJECT_BINARY_DIR} -DCONDITIONS=${BITWISE_CONDITIONS})
 endif()
 # In the groups of the presets that run one label alone, too.
 set(labels harness)
@@ -31,26 +34,56 @@ foreach(group IN ITEMS MUTATIONS RELEASE_CHECKS)
     endif()
 endforeach()
 include(${PROJECT_SOURCE_DIR}/cmake/modules/commit-time.cmake)
-if(NOT BITWISE_ARCHIVED_COMMIT_TIME MATCHES "^[0-9]+$") # git archive fills it in
+set(rows_checked ON)
+if(BITWISE_ARCHIVED_COMMIT_TIME MATCHES "^[0-9]+$") # git archive fills it in
+    set(rows_checked OFF)
+endif()
+if(rows_checked)
     bitwise_check(harness-mutation-rows STATUS 0 WITHIN 60 LABELS ${labels}
         LINES "ok: the edits of the rows of the table of mutations hold in the sources"
         COMMAND ${mutate} -DACTION=rows ${preset} -P ${mutate_script})
 endif()
-
-if(NOT BITWISE_MUTATIONS)
+if(NOT rows_checked AND NOT BITWISE_MUTATIONS)
     return()
 endif()
-# One test for each tree, and one for each row.
+
+# With BITWISE_MUTATIONS, one test for each tree, and one for each row; and
+# where the rows are checked, what the rows check's build below needs: the
+# tests of the rows built with the preset default, and what those rows NEED.
 set(mutations ${CMAKE_CURRENT_BINARY_DIR}/mutations)
+set(default_tests "")
+set(default_needs "")
+set(missing_rows 0)
+set(mutate_rows ${mutate})
 list(APPEND mutate -DSCRATCH=${mutations} -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake)
 function(mutation_tree tree)
+    list(FIND ARGN PRESET at)
+    math(EXPR at "${at} + 1")
+    list(GET ARGN ${at} tree_preset)
+    set(${tree}_PRESET ${tree_preset} PARENT_SCOPE)
+    if(NOT BITWISE_MUTATIONS)
+        return()
+    endif()
     bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 1800 LABELS mutations
         COMMAND ${mutate} -DACTION=tree -DTREE=${tree} -P ${mutate_script})
     set_tests_properties(mutations-tree-${tree} PROPERTIES FIXTURES_SETUP mutations-${tree}
         RESOURCE_LOCK mutations-${tree})
 endfunction()
 function(mutation row)
-    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
+    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT;NEEDS")
+    if(${row_TREE}_PRESET STREQUAL "default")
+        list(APPEND default_tests ${row_TEST})
+        list(APPEND default_needs ${row_NEEDS})
+        set(default_tests "${default_tests}" PARENT_SCOPE)
+        set(default_needs "${default_needs}" PARENT_SCOPE)
+        if(row_TEST STREQUAL "notices-unknown-archive")
+            math(EXPR missing_rows "${missing_rows} + 1")
+            set(missing_rows ${missing_rows} PARENT_SCOPE)
+        endif()
+    endif()
+    if(NOT BITWISE_MUTATIONS)
+        return()
+    endif()
     bitwise_check(mutation-${row} STATUS 0 WITHIN 1800 LABELS mutations
         LINES "-- ${row}: ${row_TEST} failed, and passes again once the break is undone"
         COMMAND ${mutate} -DACTION=row -DROW=${row} -P ${mutate_script})
@@ -63,3 +96,30 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt
     ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)
+if(NOT rows_checked)
+    return()
+endif()
+
+# The rows check in a build of the preset default that cannot link
+# statically, and so has no relink either: its CTestTestfile.cmake registers
+# the tests of the rows built with that preset but program-account and
+# relink-glibc, whose rows it passes over, saying so; and, a fault, but
+# notices-unknown-archive too, which it has what it needs for, whose rows
+# it fails. Every other thing those rows NEED it has.
+set(shared ${CMAKE_CURRENT_BINARY_DIR}/mutation-rows-shared)
+list(REMOVE_DUPLICATES default_tests)
+list(REMOVE_ITEM default_tests program-account relink-glibc notices-unknown-archive)
+list(TRANSFORM default_tests REPLACE "(.+)" "add_test(\\1 true)")
+list(JOIN default_tests "\n" registered)
+file(CONFIGURE OUTPUT ${shared}/CTestTestfile.cmake CONTENT "${registered}\n" @ONLY)
+list(REMOVE_DUPLICATES default_needs)
+list(REMOVE_ITEM default_needs static relink)
+list(TRANSFORM default_needs APPEND " ON")
+list(JOIN default_needs "\n" conditions)
+file(CONFIGURE OUTPUT ${shared}/conditions.txt CONTENT "static OFF\nrelink OFF\n${conditions}\n" @ONLY)
+bitwise_check(harness-mutation-rows-shared STATUS 1 LABELS harness
+    MATCHES "passed over [0-9]+ rows, whose tests this build rightly does not register, as it lacks what they NEED: program-account \\(static\\), relink-glibc \\(relink\\) "
+        "FAIL: [a-z0-9-]+: its test, notices-unknown-archive, is not registered in ${shared}, a build of the preset default"
+        "Rows of tests/mutations\\.cmake are stale, at ${missing_rows} places"
+    COMMAND ${mutate_rows} -DACTION=rows -DPRESET=default -DBUILD=${shared}
+        -DCONDITIONS=${shared}/conditions.txt -P ${mutate_script})

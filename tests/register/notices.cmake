@@ -12,6 +12,7 @@
 # the shared libraries that takes more than start files fails. Configure
 # stops, naming the package, where the notices' writer has no Python that
 # imports debian.copyright.
+bitwise_condition(notices BITWISE_NOTICES_COMMAND)
 if(BITWISE_NOTICES_COMMAND)
     bitwise_check(notices STATUS 0 LABELS notices
         MATCHES "every file of others that the link took is of a package with its notices"
@@ -142,7 +143,8 @@ endif()
 # crt1.o that the link took, and checks that the relinked program, stripped,
 # is the one that installs with --strip, byte for byte (diffoscope, where
 # there is one, shows where it is not).
-if(BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_COMMAND)
+bitwise_condition(relink BITWISE_RELINKS_GLIBC AND BITWISE_NOTICES_COMMAND)
+if(has_relink)
     find_tool(DIFFOSCOPE diffoscope)
     bitwise_check(relink-glibc STATUS 0 WITHIN 240 LABELS notices
         MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the lines it writes, byte for byte"

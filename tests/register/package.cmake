@@ -160,6 +160,10 @@ else()
     set(modules elftools=python3-pyelftools)
 endif()
 bitwise_python(python ${modules})
+# The rows of the table of mutations that break what the account reads need
+# a static link and an account of what this build is built for.
+bitwise_condition(static BITWISE_LINKS_STATIC)
+bitwise_condition(account EXISTS ${expected})
 set(account_command ${CMAKE_CURRENT_SOURCE_DIR}/python/account.py ${format} ${reads}
     --expected ${expected} --fact VERSION=${PROJECT_VERSION})
 if(NOT WIN32 AND NOT BITWISE_LINKS_STATIC)
@@ -170,7 +174,7 @@ elseif(NOT python)
         "the test ${account}" LABELS package TESTS ${account})
 else()
     bitwise_bless(${python} ${account_command} --bless)
-    if(EXISTS ${expected})
+    if(has_account)
         bitwise_check(${account} STATUS 0 LINES "ok: ${program} as ${expected} has it"
             LABELS package
             COMMAND ${python} ${account_command})

@@ -15,14 +15,20 @@
 #   cmake -DACTION=row -DROW=<row> -DSOURCE=<source> -DVERSION=<version>
 #         -DSCRATCH=<folder> -DCHECK=<check.cmake> -P mutate.cmake
 #   cmake -DACTION=rows -DSOURCE=<source> -DVERSION=<version> [-DPRESET=<preset>
-#         -DBUILD=<build folder>] -P mutate.cmake
+#         -DBUILD=<build folder> -DCONDITIONS=<file>] -P mutate.cmake
 #
 # The third needs no build, and takes a second: it finds a row gone stale
 # before a run of the table would. Every EDIT of every row must name a
 # file of the sources that holds its text (an EDIT of a copy of the
 # sources that the tree's SETUP makes, below its SOURCE_COPY, is read in the
 # sources it is copied from); and with PRESET, the test of each row whose
-# tree is of that configure preset must be one that ctest finds in BUILD.
+# tree is of that configure preset must be one that ctest finds in BUILD,
+# unless the build lacks something the row NEEDS: CONDITIONS, which
+# configure writes (bitwise_condition() in tests/register.cmake), says of
+# each condition that the build decides "<condition> ON" or "<condition>
+# OFF", a line each. A row that NEEDS what the build lacks is passed over,
+# and said so in one line for all; one that NEEDS a condition the build
+# does not decide is stale.
 #
 # The table's rows read:
 #
@@ -30,7 +36,7 @@
 #                 [SETUP <test> [SOURCE_COPY <folder>]])
 #   mutation(<row> TREE <tree> TEST <test> FAILS <regex>...
 #            [EDIT <file> <text> <replacement>]... [SAVE <path>... RUN <command>...]
-#            [COMMIT])
+#            [COMMIT] [NEEDS <condition>...])
 #
 # A CONFIGURE argument may name the copy's folder as @SOURCE@. Each EDIT
 # replaces every <text> in <file> (below the copy's top; a * in its path
@@ -63,9 +69,23 @@ if(ACTION STREQUAL "rows")
     set(rows 0)
     set(stale "")
     set(mine "")
+    set(passed "")
     if(PRESET)
         bitwise_registered_tests(tests ${BUILD})
         set(registered "${tests_names}")
+        # The build's conditions: those it decides, and those it has.
+        file(STRINGS ${CONDITIONS} lines)
+        set(decided "")
+        set(held "")
+        foreach(line IN LISTS lines)
+            if(NOT line MATCHES "^([a-z0-9-]+) (ON|OFF)$")
+                message(FATAL_ERROR "${CONDITIONS}: not \"<condition> ON\" or \"<condition> OFF\": ${line}")
+            endif()
+            list(APPEND decided ${CMAKE_MATCH_1})
+            if(CMAKE_MATCH_2 STREQUAL "ON")
+                list(APPEND held ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
     endif()
 endif()
 function(run step)
@@ -113,11 +133,12 @@ function(mutation_tree tree)
 endfunction()
 
 # A stale row: its edit's file, taken in the sources, is not there or does
-# not hold the edit's text, or its test is not registered where its tree is
-# built. Each is said on a line of its own, naming the row.
+# not hold the edit's text, it NEEDS a condition that the build where its
+# tree is built does not decide, or its test is not registered there, which
+# has all it NEEDS. Each is said on a line of its own, naming the row.
 # A macro of mutation()'s, so that read_row reads that function's arguments.
 macro(check_row)
-    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
+    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT;NEEDS")
     math(EXPR rows "${rows} + 1")
     set(edits "")
     if(row_EDITS GREATER 0)
@@ -147,11 +168,23 @@ macro(check_row)
         endif()
     endforeach()
     if(PRESET AND ${row_TREE}_PRESET STREQUAL PRESET)
-        list(APPEND mine ${row})
-        if(NOT row_TEST IN_LIST registered)
+        set(lacks "")
+        foreach(condition IN LISTS row_NEEDS)
+            if(NOT condition IN_LIST decided)
+                list(APPEND stale "${row}: it NEEDS ${condition}, which ${BUILD} does not decide (${CONDITIONS})")
+            elseif(NOT condition IN_LIST held)
+                list(APPEND lacks ${condition})
+            endif()
+        endforeach()
+        if(lacks)
+            list(JOIN lacks " " lacks)
+            list(APPEND passed "${row_TEST} (${lacks})")
+        elseif(NOT row_TEST IN_LIST registered)
             string(CONCAT line "${row}: its test, ${row_TEST}, is not registered in ${BUILD}, a build"
                 " of the preset ${PRESET} that its tree ${row_TREE} is built with")
             list(APPEND stale "${line}")
+        else()
+            list(APPEND mine ${row})
         endif()
     endif()
 endmacro()
@@ -162,13 +195,14 @@ function(mutation row)
         set(rows ${rows} PARENT_SCOPE)
         set(stale "${stale}" PARENT_SCOPE)
         set(mine "${mine}" PARENT_SCOPE)
+        set(passed "${passed}" PARENT_SCOPE)
         return()
     endif()
     if(NOT ACTION STREQUAL "row" OR NOT row STREQUAL ROW)
         return()
     endif()
     set(found TRUE PARENT_SCOPE)
-    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT")
+    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT;NEEDS")
     set(copy ${SCRATCH}/${row_TREE})
     set(preset ${${row_TREE}_PRESET})
     set(setup "${${row_TREE}_SETUP}")
@@ -279,6 +313,13 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../mutations.cmake)
 if(ACTION STREQUAL "rows")
+    if(passed)
+        list(LENGTH passed count)
+        list(REMOVE_DUPLICATES passed)
+        list(JOIN passed ", " passed)
+        message("passed over ${count} rows, whose tests this build rightly does not register, as it"
+            " lacks what they NEED: ${passed}")
+    endif()
     if(stale)
         foreach(line IN LISTS stale)
             message("FAIL: ${line}")
