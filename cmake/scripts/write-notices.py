@@ -57,6 +57,7 @@ sys.path.insert(0, MODULES)
 from debian import copyright as debian_copyright  # noqa: E402
 from debian.deb822 import PkgRelation  # noqa: E402
 from package_owners import known_paths, path_owners  # noqa: E402
+import link_record  # noqa: E402
 
 LICENCES = os.path.join(MODULES, "licences.py")
 
@@ -135,42 +136,6 @@ def read_licences(path):
         for source in row["sources"]:
             by_source[source] = row
     return by_source
-
-
-def read_record(record):
-    """The folder the link ran in, and the files it took, with full paths:
-    each as "<file>" for an object, a shared library, or an archive or
-    linker script that it opened, and as "<archive>(<member>)" for an
-    archive's member, whichever way the linker wrote it: "(<archive>)<member>"
-    (GNU ld), or "<archive>(<member>)" (gold, lld, mold), with "trace: "
-    before it (mold)."""
-    lines = read_text(record).split("\n")
-    first = lines.pop(0).rstrip("\r")
-    if not first.startswith("linked in ") or first == "linked in ":
-        sys.exit(f'{record} is not a link\'s record: it does not start with "linked in <folder>"')
-    linked_in = first[len("linked in "):]
-    taken = []
-    for line in lines:
-        line = line.rstrip("\r")
-        if line.startswith("trace: "):
-            line = line[len("trace: "):]
-        if line == "":
-            continue
-        file, member = split_member(line)
-        taken.append((absolute(file, linked_in), member))
-    return linked_in, taken
-
-
-def split_member(line):
-    """(<archive>, <member>) of an archive's member, as either linker writes
-    it, or (<file>, None)."""
-    gnu = re.fullmatch(r"\(([^()]+)\)([^()]+)", line)
-    if gnu:
-        return gnu.group(1), gnu.group(2)
-    other = re.fullmatch(r"(.+)\(([^()]+)\)", line)
-    if other:
-        return other.group(1), other.group(2)
-    return line, None
 
 
 def absolute(path, folder):
@@ -771,7 +736,7 @@ def main():
     # debian.copyright warns of what it reads leniently; the notices give
     # the file as it is.
     logging.getLogger("debian.copyright").setLevel(logging.ERROR)
-    linked_in, taken = read_record(options.record)
+    linked_in, taken = link_record.read(options.record)
     own = {absolute(path, linked_in) for path in options.objects.split("|") if path}
     files, shared = sort_taken(taken, own)
     notices = Notices(options)

@@ -36,7 +36,9 @@ import tarfile
 import zipfile
 
 sys.dont_write_bytecode = True  # no test writes into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "modules"))
 import expectation  # noqa: E402
+import plain_git  # noqa: E402
 
 COMPRESSION = {zipfile.ZIP_STORED: "stored", zipfile.ZIP_DEFLATED: "deflated",
                zipfile.ZIP_BZIP2: "bzip2", zipfile.ZIP_LZMA: "lzma"}
@@ -157,9 +159,8 @@ def tree_files(source, commit):
     commit is named; else those below source, but for build/ and .git."""
     found = []
     if commit and os.path.exists(os.path.join(source, ".git")):
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "GIT_CONFIG_NOSYSTEM": "1",
-                       "GIT_CONFIG_GLOBAL": "/dev/null", "HOME": "/nonexistent"}
-        git = ["git", "-c", f"safe.directory={os.path.realpath(source)}", "-C", source]
+        environment = plain_git.environment()
+        git = plain_git.command(source)
         listed = subprocess.run(git + ["ls-tree", "-r", "-z", "--full-tree", commit], check=True,
                                 stdout=subprocess.PIPE, env=environment).stdout.decode("utf-8")
         items = [item for item in listed.split("\0") if item]

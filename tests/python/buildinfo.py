@@ -37,6 +37,7 @@ import sys
 sys.dont_write_bytecode = True  # no test writes into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "modules"))
 import expectation  # noqa: E402
+import link_record  # noqa: E402
 from package_owners import known_paths, path_owners  # noqa: E402
 
 
@@ -87,26 +88,12 @@ def dependency_files(build):
 
 
 def linked_files(build):
-    """The files the link took, from its record (cmake/scripts/record-link.cmake):
-    "linked in <folder>", then a line for each file, an archive's member as
-    "(<archive>)<member>" or "<archive>(<member>)", a "trace: " before it
-    for mold; an archive for its members, relative paths from the folder."""
-    with open(os.path.join(build, "bitwise.trace"), encoding="utf-8") as stream:
-        lines = stream.read().splitlines()
-    folder = lines[0][len("linked in "):]
-    taken = []
-    for line in lines[1:]:
-        line = line.removeprefix("trace: ")
-        if not line:
-            continue
-        if line.startswith("(") and ")" in line:
-            line = line[1:line.index(")")]
-        elif line.endswith(")") and "(" in line:
-            line = line[:line.rindex("(")]
-        if ".ltrans" in line and line.endswith(".ltrans.o") or line.endswith(".debug.temp.o"):
-            continue
-        taken.append(os.path.normpath(os.path.join(folder, line)))
-    return taken
+    """The files the link took, from its record (cmake/modules/link_record.py):
+    an archive for its members, but the objects of a link-time optimisation's
+    own."""
+    _, taken = link_record.read(os.path.join(build, "bitwise.trace"))
+    return [file for file, _ in taken
+            if not (".ltrans" in file and file.endswith(".ltrans.o") or file.endswith(".debug.temp.o"))]
 
 
 def compiler_programs(compiler):

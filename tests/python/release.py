@@ -72,7 +72,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no test writes into the source tree
-import buildinfo  # noqa: E402
+import buildinfo  # noqa: E402  (which finds cmake/modules/ too)
+import plain_git  # noqa: E402
 
 # The environment of another time zone, and the command that runs another
 # with umask 077.
@@ -156,18 +157,9 @@ def done(release, check, passed):
 
 def git(source, *arguments):
     """git in <source> for whoever runs the check, with none of their
-    settings, as cmake/modules/commit-time.cmake runs it: no variable that
-    would point it at another repository, configuration or attributes, no
-    global or system configuration, this checkout alone trusted, and what
-    changes the bytes it writes set on its command line, which outranks
-    every file. Stops with git's own message where it fails."""
-    environment = {name: value for name, value in os.environ.items() if not name.startswith("GIT_")}
-    environment.update(GIT_CONFIG_GLOBAL="/dev/null", GIT_CONFIG_NOSYSTEM="1", GIT_ATTR_NOSYSTEM="1",
-                       GIT_NO_REPLACE_OBJECTS="1")
-    command = ["git", "-c", f"safe.directory={os.path.realpath(source)}", "-c", "core.autocrlf=false",
-               "-c", "core.eol=lf", "-c", "core.attributesFile=/dev/null", "-C", source, *arguments]
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
-                          stdin=subprocess.DEVNULL)
+    settings (cmake/modules/plain_git.py). Stops with git's own message
+    where it fails."""
+    done = plain_git.run(source, *arguments)
     if done.returncode != 0:
         stop("git", f"git {' '.join(arguments)} failed in {source}:\n{done.stderr.decode('utf-8', 'replace')}")
     return done.stdout.decode("utf-8").strip()
