@@ -435,6 +435,9 @@ mutation(ci-architecture-unadded TREE default TEST documents
 mutation(document-version-written TREE default TEST documents
     FAILS "FAIL: PACKAGING\\.md:[0-9]+: writes out the version, @VERSION@, which project\\(\\) in CMakeLists\\.txt sets"
     EDIT PACKAGING.md "`bitwise-<version>.tar.gz`" "`bitwise-@VERSION@.tar.gz`")
+mutation(document-fence-unclosed TREE default TEST documents
+    FAILS "FAIL: README\\.md: ends inside a fenced block, so \\.ci/blocks runs none of its blocks"
+    EDIT README.md "rmdir /usr/local/share/doc/bitwise\n```\n" "rmdir /usr/local/share/doc/bitwise\n")
 
 # The release.
 mutation(release-stops-at-first TREE default TEST release-lacks
