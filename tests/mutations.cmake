@@ -417,6 +417,27 @@ mutation(documents-drift TREE default TEST documents
 mutation(documents-title-drift TREE default TEST documents
     FAILS "FAIL: README\\.md:[0-9]+: names the window \"example\\.org\", not \"@TITLE@\""
     EDIT README.md [[window "@TITLE@"]] [[window "example.org"]])
+mutation(documents-line-unwritten TREE default TEST documents
+    FAILS "FAIL: windows/README\\.txt:[0-9]+: \"Line 0 - Value of c is: 0\" names a line the program does not write"
+    EDIT windows/README.txt "A double-click on bitwise.exe" "Line 0 - Value of c is: 0\nA double-click on bitwise.exe")
+mutation(documents-line-left-out TREE default TEST documents
+    FAILS "FAIL: bitwise\\.1: does not show the [0-9]+ lines of tests/expected\\.txt, one after another"
+    EDIT bitwise.1 "@ROFF_LINE_2@\n" "")
+mutation(documents-title-unnamed TREE default TEST documents
+    FAILS "FAIL: windows/README\\.txt: does not name the window's title, \"@TITLE@\""
+    EDIT windows/README.txt [[console window "@TITLE@",]] "console window,")
+mutation(block-architecture-unadded TREE default TEST documents
+    FAILS "FAIL: RELEASING\\.md:[0-9]+: its block does not add the architecture i386, for wine32:i386"
+    EDIT RELEASING.md "dpkg --add-architecture i386\n" "")
+mutation(ci-architecture-unadded TREE default TEST documents
+    FAILS "FAIL: \\.ci/run: it does not add the architecture i386 before it installs"
+    EDIT .ci/run "dpkg --add-architecture i386\n" "")
+mutation(document-version-written TREE default TEST documents
+    FAILS "FAIL: PACKAGING\\.md:[0-9]+: writes out the version, @VERSION@, which project\\(\\) in CMakeLists\\.txt sets"
+    EDIT PACKAGING.md "`bitwise-<version>.tar.gz`" "`bitwise-@VERSION@.tar.gz`")
+mutation(document-fence-unclosed TREE default TEST documents
+    FAILS "FAIL: README\\.md: ends inside a fenced block, so \\.ci/blocks runs none of its blocks"
+    EDIT README.md "rmdir /usr/local/share/doc/bitwise\n```\n" "rmdir /usr/local/share/doc/bitwise\n")
 
 # The release.
 mutation(release-stops-at-first TREE default TEST release-lacks

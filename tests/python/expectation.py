@@ -31,14 +31,31 @@ def read_facts(pairs, title=None, lines=None):
             raise ValueError(f"{pair}: not NAME=VALUE")
         facts.append((f"@{name}@", value))
     if title:
-        with open(title, encoding="utf-8") as stream:
-            facts.append(("@TITLE@", stream.read().rstrip("\n")))
+        facts.append(("@TITLE@", read_title(title)))
     if lines:
-        with open(lines, encoding="utf-8") as stream:
-            for number, line in enumerate(stream.read().splitlines(), 1):
-                facts.append((f"@LINE_{number}@", line))
+        for number, line in enumerate(read_lines(lines), 1):
+            facts.append((f"@LINE_{number}@", line))
     facts.sort(key=lambda fact: -len(fact[1]))
     return facts
+
+
+def read_title(path):
+    """The window's title, as tests/title.txt holds it: one line."""
+    with open(path, encoding="utf-8", newline="") as stream:
+        title = stream.read().removesuffix("\n")
+    if not title or any(character in title for character in "\n\r\t"):
+        raise ValueError(f"{path} holds not one line of title: {title!r}")
+    return title
+
+
+def read_lines(path):
+    """The lines the program writes, as tests/expected.txt holds them, each
+    ended with a line feed alone."""
+    with open(path, encoding="utf-8", newline="") as stream:
+        report = stream.read()
+    if not report.endswith("\n") or "\r" in report:
+        raise ValueError(f"{path}: its lines end with a line feed alone, the last one too")
+    return report.split("\n")[:-1]
 
 
 def fill(text, facts):

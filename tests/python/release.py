@@ -72,6 +72,7 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no test writes into the source tree
+import blocks  # noqa: E402
 import buildinfo  # noqa: E402  (which finds cmake/modules/ too)
 import plain_git  # noqa: E402
 
@@ -707,16 +708,8 @@ def rebuild_block(release, check):
     --add-architecture, apt-get), which need root and are this machine's
     business, and those after the release command (cmake -P
     cmake/release.cmake): the check of what it made."""
-    text = None
-    for number in range(1, 101):
-        status, block = run([release.options.bash, os.path.join(release.source, ".ci", "blocks"), "--list",
-                             f"RELEASING.md:{number}"], cwd=release.source)
-        if status != 0:
-            break
-        block = block.split("\n", 1)[1]  # after the block's name, on its first line
-        if "$PUBLISHED" in block:
-            text = block
-            break
+    text = next((block.text for block in blocks.read(os.path.join(release.source, "RELEASING.md"))
+                 if "$PUBLISHED" in block.text), None)
     if text is None:
         stop(check, "RELEASING.md has no sh block that reads $PUBLISHED: its rebuild check is not fenced"
              " as ```sh, so no one runs it")

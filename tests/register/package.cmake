@@ -83,7 +83,6 @@ if(NOT result EQUAL 0 OR NOT known)
     message(FATAL_ERROR "man-page.sh --renderers named none: ${result}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh)
-list(JOIN known "|" renderers_known)
 set(renderers "")
 set(names "")
 foreach(renderer IN LISTS known)
@@ -119,12 +118,17 @@ endif()
 # The lines and the title as the documents show them, against expected.txt
 # and title.txt, what each command block installs, and no version written
 # out in them.
-bitwise_check(documents STATUS 0
-    LINES "ok: the lines of tests/expected.txt in README.md, windows/README.txt and bitwise.1, and no version written out"
-        "ok: .ci/run installs what every preset needs"
-    LABELS package
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
-        "-DRENDERERS=${renderers_known}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/documents.cmake)
+bitwise_python(documents_python)
+if(documents_python)
+    bitwise_check(documents STATUS 0
+        LINES "ok: the lines of tests/expected.txt in README.md, windows/README.txt and bitwise.1, and no version written out"
+            "ok: .ci/run installs what every preset needs"
+        LABELS package
+        COMMAND ${documents_python} ${CMAKE_CURRENT_SOURCE_DIR}/python/documents.py --source ${PROJECT_SOURCE_DIR}
+            --version ${PROJECT_VERSION} --renderers ${known})
+else()
+    add_missing_tool_test("no Python 3 to read the documents with" "the test documents" LABELS package TESTS documents)
+endif()
 
 # What ships, read whole: the program as the install strips it, below
 # shipped/ as DESTDIR with the prefix /usr (the fixture shipped), read by python/account.py and compared with
