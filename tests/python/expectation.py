@@ -6,8 +6,9 @@ an account compared whole with the expectation a reviewer approved, or
 written there (bless)."""
 
 import argparse
-import difflib
 import sys
+
+import differ
 
 
 def command_line(doc):
@@ -92,9 +93,7 @@ def compare(account, expected, path, shown):
         print(f"ok: {shown} as {path} has it")
         return 0
     print(f"FAIL: {shown} is not as {path} has it:")
-    sys.stdout.writelines(difflib.unified_diff(
-        expected.splitlines(keepends=True), account.splitlines(keepends=True),
-        fromfile=path, tofile=f"{shown}, as read now"))
+    sys.stdout.writelines(differ.texts(expected, account, path, f"{shown}, as read now"))
     return 1
 
 

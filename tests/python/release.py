@@ -74,6 +74,7 @@ import sys
 sys.dont_write_bytecode = True  # no test writes into the source tree
 import blocks  # noqa: E402
 import buildinfo  # noqa: E402  (which finds cmake/modules/ too)
+import differ  # noqa: E402
 import plain_git  # noqa: E402
 
 # The environment of another time zone, and the command that runs another
@@ -82,8 +83,6 @@ EAST = "<+14>-14"
 UMASK_077 = ["-c", 'umask 077 && exec "$0" "$@"']
 # The time given to files that are made to be of another time.
 ANOTHER_TIME = "2001-02-03 04:05:06"
-# How much of diffoscope's account a message shows, in characters.
-REPORT = 8000
 
 
 # ------------------------------------------------------------------ the release's names
@@ -234,40 +233,9 @@ def crlf(data):
     return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
-def first_difference(first, second):
-    """The first offset at which two files differ, and their sizes."""
-    at = 0
-    with open(first, "rb") as one, open(second, "rb") as other:
-        while True:
-            a, b = one.read(1 << 16), other.read(1 << 16)
-            if a != b or not a:
-                at += next((n for n, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
-                break
-            at += len(a)
-    return (f"the first byte that differs is at offset {at}; the first has {os.path.getsize(first)} bytes,"
-            f" the second {os.path.getsize(second)}")
-
-
-def where_they_differ(first, second, diffoscope):
-    """Where <second> differs from <first>: diffoscope's account, cut to a
-    screenful or two (its own cut leaves more), or else the first byte that
-    differs."""
-    if diffoscope:
-        _, shown = run([diffoscope, "--no-progress", "--text", "-", "--max-text-report-size", "8000",
-                        "--timeout", "120", first, second])
-        if len(shown) > REPORT:
-            shown = shown[:REPORT] + "\n... (cut: diffoscope says more)"
-        by = "diffoscope"
-    else:
-        shown, by = first_difference(first, second), "(no diffoscope)"
-    return f"{by}: " + shown.strip().replace("\n", "\n      ")
-
-
 def differs(release, first, second):
     """None where the two files are the same bytes; else where they differ."""
-    if filecmp.cmp(first, second, shallow=False):
-        return None
-    return where_they_differ(first, second, release.options.diffoscope)
+    return differ.files(first, second, release.options.diffoscope)
 
 
 def flip_byte(path):
@@ -651,7 +619,7 @@ def same_release(first, second, sha256sum, diffoscope):
         elif name != "BUILDINFO" and not filecmp.cmp(os.path.join(first, name), os.path.join(second, name),
                                                      shallow=False):
             failures.append(f"{second}/{name} differs from {first}/{name}\n    "
-                            + where_they_differ(os.path.join(first, name), os.path.join(second, name), diffoscope))
+                            + differ.where(os.path.join(first, name), os.path.join(second, name), diffoscope))
     sums = os.path.join(first, "SHA256SUMS")
     if os.path.exists(sums):
         status, said = run([sha256sum, "-c", sums], cwd=second)
