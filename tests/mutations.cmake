@@ -137,6 +137,51 @@ mutation(lines-in-one-write TREE default TEST one-write-per-line
     FAILS "FAIL: standard output a file: the trace of its writes to standard output differs"
         "FAIL: standard output a pipe: the trace of its writes to standard output differs"
     EDIT main.cpp "<< std::endl;" "<< '\\n';")
+# The lines, wherever they go: XOR written as OR; and what only some
+# places for them show: output made sure of on disk (fsync), which a pipe
+# or a terminal cannot be; a closed standard output taken for one that
+# wants nothing; a broken pipe ignored, to say why the write failed;
+# arguments refused with a usage message; and a pause for Enter before
+# the end, as console programs keep their window open.
+mutation(xor-as-or TREE default TEST stdout-file
+    FAILS "FAIL: standard output differs from what is wanted \\(made from .*/expected\\.txt\\); where they first differ, wanted -, got \\+:"
+        " -@LINE_3@\\$ "
+    EDIT main.cpp "c = static_cast<int>(a ^ b);" "c = static_cast<int>(a | b);")
+mutation(output-synced TREE default TEST stdout-pipe
+    FAILS "FAIL: exit status 1 \\(1\\), wanted 0" "FAIL: standard error differs"
+    EDIT main.cpp "if (!std::cout) {" "if (!std::cout || fsync(STDOUT_FILENO) != 0) {")
+mutation(closed-output-ignored TREE default TEST stdout-closed
+    FAILS "FAIL: exit status 0 \\(0\\), wanted 1"
+    EDIT main.cpp "if (!std::cout) {" "if (!std::cout && errno != EBADF) {")
+mutation(broken-pipe-ignored TREE default TEST broken-pipe
+    FAILS "FAIL: exit status 1 \\(1\\), wanted SIGPIPE"
+    EDIT main.cpp "#include <cstdio>\n" "#include <csignal>\n#include <cstdio>\n"
+    EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    (void)std::signal(SIGPIPE, SIG_IGN);
+    SetConsoleTitleA("@TITLE@");]])
+mutation(arguments-refused TREE default TEST arguments
+    FAILS "FAIL: exit status 2 \\(2\\), wanted 0"
+    EDIT main.cpp "int main()\n{\n"
+        "int main(int argc, char *argv[])\n{\n    if (argc > 1) {\n        std::cerr << \"usage: \" << argv[0] << '\\n';\n        return 2;\n    }\n")
+mutation(waits-for-enter TREE default TEST stdin-silent
+    FAILS "FAIL: the program did not end by itself: launch: [^ ]+ still running after [0-9]+ seconds: killed"
+    EDIT main.cpp "        return 1;\n    }\n    return 0;\n}" "        return 1;\n    }\n    std::cin.get();\n    return 0;\n}")
+# The title in a terminal: sent through a descriptor opened for reading;
+# sent only where standard output is the terminal; and sent to standard
+# output where that is a terminal, not to the controlling one, which a
+# program in a session of its own has none of.
+mutation(title-unwritable TREE default TEST terminal
+    FAILS "FAIL: window title \"before\", wanted \"@TITLE@\""
+    EDIT console_title.h "open(\"/dev/tty\", O_WRONLY | O_NOCTTY | O_CLOEXEC)" "open(\"/dev/tty\", O_RDONLY | O_NOCTTY | O_CLOEXEC)")
+mutation(title-needs-terminal-output TREE default TEST terminal-redirected
+    FAILS "FAIL: window title \"before\", wanted \"@TITLE@\""
+    EDIT console_title.h "if (term == nullptr || *term" "if (!isatty(STDOUT_FILENO) || term == nullptr || *term")
+mutation(title-to-output-terminal TREE default TEST no-terminal
+    FAILS "FAIL: window title \"@TITLE@\", wanted \"before\""
+    EDIT console_title.h [[const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty >= 0) {
+        if (tcgetpgrp(tty) == getpgrp()) {]] [[const int tty = dup(STDOUT_FILENO);
+    if (tty >= 0) {
+        if (isatty(tty) != 0) {]])
 
 # The lines held back for speed: C++'s streams off C's, and '\n' for
 # std::endl. ('\n' alone does not show under wine, whose msvcrt.dll writes
@@ -148,6 +193,52 @@ mutation(wine-lines-held TREE windows TEST one-write-per-line
     EDIT main.cpp " << std::endl;" [[ << '\n';]]
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    std::ios_base::sync_with_stdio(false);
     SetConsoleTitleA("@TITLE@");]])
+
+# The harness's tools: launch reading past its command line; run-case.sh
+# taking an unknown target for POSIX's, and leaving its own tmux server,
+# with the pane's hung program, running; and launch, hung up, dying before
+# it kills its program's group.
+mutation(limit-read-past-end TREE default TEST harness-launch-limit-without-seconds
+    FAILS "it ended with \"[^\"]+\", not with exit status 2"
+    EDIT tests/launch/launch.cpp "            if (++first == args.size()) {\n                return usage();\n            }\n"
+        "            ++first;\n")
+mutation(unknown-target-as-posix TREE default TEST harness-unknown-target
+    FAILS "it ended with \"0\", not with exit status 2"
+    EDIT tests/run-case.sh [[    *)       usage "no such target: $target (posix or windows)" ;;]]
+        [[    *)       eol='' broken_status=SIGPIPE broken_err='' ;;]])
+mutation(case-server-left TREE default TEST harness-hang-terminal
+    FAILS "it left its program running: .*/held was still held open"
+    EDIT tests/run-case.sh [[    trap '[ ! -S tmux ] || "$tmux" -S tmux kill-server; cd / && rm -rf "$work"' EXIT]]
+        [[    trap 'cd / && rm -rf "$work"' EXIT]])
+mutation(hung-up-group-survives TREE default TEST harness-hang-no-terminal
+    FAILS "it left its program running: .*/held was still held open"
+    EDIT tests/launch/launch.cpp "        kill_group(child);\n        if (sig != SIGCHLD && sig != SIGALRM) {\n            die_of(sig);\n        }\n"
+        "        if (sig != SIGCHLD && sig != SIGALRM) {\n            die_of(sig);\n        }\n        kill_group(child);\n")
+# Configure's skips and refusals: a missing tool's line left to --log-level
+# VERBOSE, or without the strict build's word for what follows; a skipped
+# case that ctest takes for failed, and a strict one that skips; a cross
+# build's emulator asked for only for Windows; and BITWISE_STATIC=ON taken
+# as AUTO.
+mutation(missing-tool-unsaid TREE default TEST harness-no-tmux-configure
+    FAILS "its output has no line: -- bitwise tests: no tmux on PATH, so the cases in a terminal will skip"
+    EDIT tests/register.cmake [[message(STATUS "bitwise tests: ${reason}, so ${what} ${missing}")]]
+        [[message(VERBOSE "bitwise tests: ${reason}, so ${what} ${missing}")]])
+mutation(strict-unsaid TREE default TEST harness-no-tmux-strict-configure
+    FAILS "its output has no line: -- bitwise tests: no tmux on PATH, so the cases in a terminal will fail \\(BITWISE_STRICT\\)"
+    EDIT tests/register.cmake [[set(missing "will fail (BITWISE_STRICT)")]] [[set(missing "will fail")]])
+mutation(skip-not-skipped TREE default TEST harness-no-tmux-ctest
+    FAILS "it ended with \"8\", not with exit status 0"
+    EDIT tests/register.cmake [[PROPERTIES SKIP_RETURN_CODE 77 LABELS "${skip_LABELS}")]] [[PROPERTIES LABELS "${skip_LABELS}")]])
+mutation(strict-missing-skips TREE default TEST harness-no-tmux-strict-ctest
+    FAILS "it ended with \"0\", not with exit status 8"
+    EDIT tests/register.cmake [[(strict: a missing tool fails the case)'; exit 1")]] [[(strict: a missing tool fails the case)'; exit 77")]])
+mutation(emulator-asked-of-windows TREE default TEST harness-no-emulator
+    FAILS "its output does not match: This cross build for Linux on elsewhere cannot run the tests"
+    EDIT tests/CMakeLists.txt "if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)"
+        "if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)")
+mutation(static-request-as-auto TREE default TEST harness-static-refused
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/modules/link.cmake "    if(BITWISE_STATIC)\n        set(link_request ON)" "    if(BITWISE_STATIC)\n        set(link_request AUTO)")
 
 # The harness.
 mutation(case-difference-unshown TREE default TEST harness-case-differs
@@ -233,6 +324,9 @@ mutation(bin-folder-hard-coded TREE default TEST toolchain-folders-ctest
 mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
     FAILS "should install, with these modes:" "and installed: .* 644 usr/share/doc/bitwise/LICENSE"
     EDIT CMakeLists.txt [[DESTINATION ${CMAKE_INSTALL_DOCDIR})]] "DESTINATION share/doc/bitwise)")
+mutation(doc-file-misnamed TREE default TEST shipped-install
+    FAILS "file INSTALL cannot find \"[^\"]*/LICENCE\""
+    EDIT CMakeLists.txt "install(FILES README.md LICENSE DESTINATION" "install(FILES README.md LICENCE DESTINATION")
 mutation(zip-options-inherited TREE windows TEST reproducible-zip
     FAILS "Not reproducible: .*/place/bitwise-[0-9.]+-win32\\.zip differs from"
     EDIT cmake/cpack/reproducible-packages.cmake [[execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} TZ=UTC0]]
@@ -334,6 +428,33 @@ mutation(ipo-not-reproducible TREE default TEST toolchain-ipo-ctest
     FAILS "No tests were found!!!"
     EDIT tests/register/reproducible.cmake "if(not_reproducible)"
         "if(not_reproducible OR CMAKE_INTERPROCEDURAL_OPTIMIZATION)")
+# The toolchain without static runtimes or GNU ld's options: AUTO taken
+# for ON, which stops configure; GNU ld's option given wherever the linker
+# is not Apple's; and the account registered by what was asked for
+# (BITWISE_STATIC), not by the link configure chose. A shared link that
+# installs the notices it has no need of, and that leaves out the unused
+# sections, where only a static link does.
+mutation(fallback-refused TREE default TEST toolchain-fallback-configure
+    FAILS "A static link was asked for" "it ended with \"1\", not with exit status 0"
+    EDIT cmake/modules/link.cmake [[elseif(link_request STREQUAL "ON")]] [[elseif(link_request)]])
+mutation(gc-sections-assumed TREE default TEST toolchain-fallback-build
+    FAILS "unsupported option '-Wl,--gc-sections'"
+    EDIT cmake/modules/link.cmake [[if(unused_sections)
+    target_compile_options(${BITWISE_PROGRAM} PRIVATE -ffunction-sections -fdata-sections)
+    target_link_options(${BITWISE_PROGRAM} PRIVATE LINKER:${unused_sections})]] [[if(unused_sections OR NOT APPLE)
+    target_compile_options(${BITWISE_PROGRAM} PRIVATE -ffunction-sections -fdata-sections)
+    target_link_options(${BITWISE_PROGRAM} PRIVATE LINKER:--gc-sections)]])
+mutation(account-by-request TREE default TEST toolchain-fallback-ctest
+    FAILS "FAIL: program-account, in .*/toolchain-fallback: its output is in"
+    EDIT tests/register/package.cmake "if(NOT WIN32 AND NOT BITWISE_LINKS_STATIC)" "if(NOT WIN32 AND NOT BITWISE_STATIC)")
+mutation(notices-installed-shared TREE default TEST toolchain-shared-ctest
+    FAILS "FAIL: install-layout, in .*/toolchain-shared: its output is in"
+    EDIT cmake/modules/notices.cmake "if(BITWISE_LINKS_STATIC)\n    install(FILES \${PROJECT_BINARY_DIR}/notices/\${shipped}"
+        "if(BITWISE_NOTICES_COMMAND)\n    install(FILES \${PROJECT_BINARY_DIR}/notices/\${shipped}")
+mutation(sections-kept-shared TREE default TEST toolchain-shared-options
+    FAILS "its output does not match: \\(-Wl,\\|-Xlinker \\)--gc-sections"
+    EDIT cmake/modules/link.cmake "    target_link_options(\${BITWISE_PROGRAM} PRIVATE LINKER:\${unused_sections})\n"
+        "    if(BITWISE_LINKS_STATIC)\n        target_link_options(\${BITWISE_PROGRAM} PRIVATE LINKER:\${unused_sections})\n    endif()\n")
 
 # The notices, and the relink that they print.
 mutation(notices-check-warns TREE default TEST notices-unknown-archive NEEDS notices
@@ -350,6 +471,17 @@ mutation(notices-no-copyright-unseen TREE default TEST notices-no-copyright NEED
     FAILS "its output does not match: the package .* has no copyright file"
     EDIT cmake/scripts/write-notices.py "            if not os.path.exists(copyright):\n"
         "            if not os.path.exists(copyright):\n                continue\n")
+# The check of the notices comparing their summary alone, so that notices
+# cut short pass; and taking whatever the link's record names by a relative
+# path for the program's own.
+mutation(notices-summary-compared TREE default TEST notices-cut-short NEEDS notices
+    FAILS "its output does not match: .*/cut-short is not what the link's record makes now"
+    EDIT cmake/scripts/write-notices.py "        if written != text:\n"
+        "        if written.split(\"\\n\\n\")[0] != text.split(\"\\n\\n\")[0]:\n")
+mutation(notices-relative-taken-as-own TREE default TEST notices-unknown-relative NEEDS notices
+    FAILS "it ended with \"0\", not with exit status 1"
+    EDIT cmake/scripts/write-notices.py "        file, member = split_member(line)\n        taken.append("
+        "        file, member = split_member(line)\n        if not os.path.isabs(file):\n            continue  # the build's own\n        taken.append(")
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc NEEDS relink
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
