@@ -480,8 +480,8 @@ mutation(notices-summary-compared TREE default TEST notices-cut-short NEEDS noti
         "        if written.split(\"\\n\\n\")[0] != text.split(\"\\n\\n\")[0]:\n")
 mutation(notices-relative-taken-as-own TREE default TEST notices-unknown-relative NEEDS notices
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT cmake/scripts/write-notices.py "        file, member = split_member(line)\n        taken.append("
-        "        file, member = split_member(line)\n        if not os.path.isabs(file):\n            continue  # the build's own\n        taken.append(")
+    EDIT cmake/modules/link_record.py "            file, member = split_member(line)\n            taken.append("
+        "            file, member = split_member(line)\n            if not os.path.isabs(file):\n                continue  # the build's own\n            taken.append(")
 mutation(relink-printed-unbuilt TREE default TEST relink-glibc NEEDS relink
     FAILS "The relink kept no record, build-relinked/bitwise\\.trace, of what it took"
     EDIT cmake/modules/notices.cmake [[    string(APPEND relink " && cmake --build build-relinked")]] "")
