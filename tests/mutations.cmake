@@ -705,27 +705,30 @@ mutation(compare-buildinfo-unread TREE release TEST release-compare
 # The runner itself.
 mutation(status-ignored TREE default TEST harness-check-status
     FAILS "its output has no line: it ended with \"1\", not with exit status 0"
-    EDIT tests/scripts/check.cmake "if(NOT result STREQUAL STATUS)" "if(FALSE)")
+    EDIT tests/check.py "    if result != options.status:\n" "    if False:\n")
 mutation(line-as-substring TREE default TEST harness-check-lines
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT tests/scripts/check.cmake [[string(FIND "\n${text}\n" "\n${line}\n" at)]]
-        [[string(FIND "${text}" "${line}" at)]])
+    EDIT tests/check.py [[if f"\n{line}\n" not in f"\n{text}\n":]] [[if line not in text:]])
 mutation(running-unseen TREE default TEST harness-check-running NEEDS proc
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT tests/scripts/check.cmake "if(EXISTS /proc/self/environ AND NOT DETACHED)" "if(FALSE)")
+    EDIT tests/check.py [[if os.path.exists("/proc/self/environ") and not options.detached:]] "if False:")
 mutation(tmpdir-unseen TREE default TEST harness-check-tmpdir
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT tests/scripts/check.cmake [[string(APPEND failures "\n  it left in ${variable}:\n    ${left}")]] "")
+    EDIT tests/check.py [[failures.append(f"it left in {name}:\n    {listed}")]] "pass")
 mutation(streams-taken-together TREE default TEST harness-check-streams
     FAILS "its output does not match: The command above its standard output has no line: err"
-    EDIT tests/scripts/check.cmake "OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr" "OUTPUT_VARIABLE stdout ERROR_VARIABLE stdout")
+    EDIT tests/check.py "stdout, stderr = os.fsdecode(stdout), os.fsdecode(stderr)"
+        [[stdout, stderr = os.fsdecode(stdout + stderr), ""]])
 mutation(set-up-broke-unsaid TREE default TEST harness-check-set-up
     FAILS "its output does not match: ERROR: the check's set-up broke"
-    EDIT tests/scripts/check.cmake [[set_up_broke("its program ${program} is not there")]] "")
+    EDIT tests/check.py [[return f"its program {program} is not there"]] "return None")
 mutation(terminal-reached TREE default TEST harness-check-terminal
     FAILS "its output has no line: pane title: before"
-    EDIT tests/scripts/check.cmake [[execute_process(COMMAND ${own_session} ${command} INPUT_FILE /dev/null]]
-        [[execute_process(COMMAND ${command}]])
+    EDIT tests/check.py "stdin=subprocess.DEVNULL, stdout=subprocess.PIPE," "stdout=subprocess.PIPE,"
+    EDIT tests/check.py "env=env, start_new_session=True)" "env=env)")
+mutation(within-group-survives TREE default TEST harness-check-within NEEDS proc
+    FAILS "its output does not match: The command above it ended with \"Process terminated due to timeout\", not with exit status 0 \\?\\$"
+    EDIT tests/check.py "os.killpg(process.pid, signal.SIGKILL)" "process.kill()")
 
 # The lint checks.
 mutation(python-unused-import TREE lint TEST python-lint

@@ -3,7 +3,7 @@
 
 # What every file in register/ may use, and nothing else: how a test is
 # registered (the tools it runs, found once; the one runner,
-# scripts/check.cmake, that every test goes through; the skip, or, strict,
+# check.py, that every test goes through; the skip, or, strict,
 # the failure, of a test whose tool is missing), and what more than one of
 # them runs: the cases' table and its helper, launch, the lines the program
 # writes, and a wine prefix. Each file in register/ is included in a scope of
@@ -18,18 +18,33 @@ function(find_tool variable program)
 endfunction()
 
 find_tool(SH sh REQUIRED)
-find_tool(MKFIFO mkfifo)
 
 # bitwise_python(<variable> <module>=<Debian package>...): the Python 3 for
 # the tests' readers in python/ (cmake/modules/python.cmake).
 include(${PROJECT_SOURCE_DIR}/cmake/modules/python.cmake)
+
+# The runner, check.py, needs the standard library alone: the build's
+# Python, which configure found, or else Debian's own; as the interpreter
+# itself, which a launcher on PATH (pyenv's shim, a shell script) would
+# otherwise start again for every test.
+bitwise_python(BITWISE_CHECK_PYTHON SAYING "bitwise tests: the runner runs with" argparse=python3)
+if(NOT BITWISE_CHECK_PYTHON)
+    message(FATAL_ERROR "The tests' runner, tests/check.py, needs Python 3 (install python3),"
+        " or configure with -DBUILD_TESTING=OFF.")
+endif()
+execute_process(COMMAND ${BITWISE_CHECK_PYTHON} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+if(result EQUAL 0 AND IS_ABSOLUTE "${interpreter}" AND EXISTS "${interpreter}")
+    set(BITWISE_CHECK_PYTHON ${interpreter})
+endif()
+set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} ${BITWISE_TESTS_SOURCE_DIR}/check.py)
 
 # bitwise_check(<name> STATUS <exit status> [LINES <line>...] [MATCHES <regex>...]
 #               [WITHIN <seconds>] [TMPDIR <folder>] [HOME <folder>] [HELD <fifo>]
 #               [STDOUT <line>...] [STDERR <line>... | EMPTY_STDERR]
 #               [DETACHED] [LABELS <label>...] [ENVIRONMENT <VAR=value>...]
 #               COMMAND <command>...)
-# registers the test <name>: scripts/check.cmake runs the command and
+# registers the test <name>: check.py runs the command and
 # fails unless it ends with that status, its output holds each line whole
 # and matches each regex, its standard output and its standard error each
 # hold their own lines (and with EMPTY_STDERR, nothing comes on standard
@@ -48,35 +63,36 @@ function(bitwise_check name)
     if(NOT check_WITHIN)
         set(check_WITHIN 120)
     endif()
+    # Each value in one argument, --line=<line>, so that one that starts
+    # with - is no option of the runner's, and a ; in one kept as it is.
     set(options "")
-    foreach(option IN ITEMS TMPDIR HOME)
+    foreach(option IN ITEMS TMPDIR HOME HELD)
         if(check_${option})
-            list(APPEND options -D${option}=${check_${option}})
+            string(TOLOWER ${option} flag)
+            list(APPEND options --${flag}=${check_${option}})
         endif()
     endforeach()
-    if(check_HELD)
-        list(APPEND options -DHELD=${check_HELD} -DSH=${SH} -DMKFIFO=${MKFIFO})
-    endif()
     foreach(option IN ITEMS DETACHED EMPTY_STDERR)
         if(check_${option})
-            list(APPEND options -D${option}=ON)
+            string(TOLOWER ${option} flag)
+            string(REPLACE "_" "-" flag ${flag})
+            list(APPEND options --${flag})
         endif()
     endforeach()
-    foreach(stream IN ITEMS STDOUT STDERR)
-        if(check_${stream})
-            list(APPEND options "-D${stream}=${check_${stream}}")
+    foreach(option IN ITEMS LINES MATCHES STDOUT STDERR)
+        set(flag ${option})
+        if(option STREQUAL "LINES")
+            set(flag line)
         endif()
+        string(TOLOWER ${flag} flag)
+        foreach(value IN LISTS check_${option})
+            string(REPLACE ";" "\\;" value "${value}")
+            list(APPEND options "--${flag}=${value}")
+        endforeach()
     endforeach()
-    # A + before each argument (see QUOTED in scripts/check.cmake), and a ; in one
-    # kept as it is: list(TRANSFORM) would split the argument there.
-    string(ASCII 1 kept)
-    string(REPLACE "\\;" "${kept}" command "${check_COMMAND}")
-    string(REPLACE ";" ";+" command "+${command}")
-    string(REPLACE "${kept}" "\\;" check_COMMAND "${command}")
     add_test(NAME ${name}
-        COMMAND ${CMAKE_COMMAND} -DSTATUS=${check_STATUS} "-DLINES=${check_LINES}"
-            "-DMATCHES=${check_MATCHES}" -DWITHIN=${check_WITHIN} ${options} -DQUOTED=ON
-            -P ${BITWISE_TESTS_SOURCE_DIR}/scripts/check.cmake -- ${check_COMMAND})
+        COMMAND ${BITWISE_CHECK} --status=${check_STATUS} --within=${check_WITHIN} ${options}
+            -- ${check_COMMAND})
     math(EXPR timeout "${check_WITHIN} + 60")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
     if(check_LABELS)

@@ -416,7 +416,7 @@ terminal() {
     # The pane's command as words of its own: tmux runs them as they are,
     # not through its default shell. The pane waits until what it is sent
     # is recorded; once the recording ends, it says so. A server's panes
-    # take its environment, to which this check's mark (check.cmake's) is
+    # take its environment, to which this check's mark (check.py's) is
     # added, so that the check sees what the pane leaves running.
     set -- -s "$session" -x 100 -y 20 -c "$work"
     [ -z "${BITWISE_CHECK_MARKS-}" ] || set -- "$@" -e "BITWISE_CHECK_MARKS=$BITWISE_CHECK_MARKS"

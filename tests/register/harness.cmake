@@ -59,9 +59,9 @@ else()
     add_missing_tool_test("no tmux on PATH" "the harness's hangs in a terminal" LABELS harness
         TESTS ${names})
 endif()
-if(NOT MKFIFO OR NOT SLEEP)
+if(NOT SLEEP)
     list(TRANSFORM hang_cases PREPEND harness-hang- OUTPUT_VARIABLE names)
-    add_missing_tool_test("no mkfifo or no sleep" "the harness's hangs" LABELS harness
+    add_missing_tool_test("no sleep" "the harness's hangs" LABELS harness
         TESTS ${names})
     set(hang_cases "")
 endif()
@@ -194,44 +194,46 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # The runner's own refusals: a check of a check, which must fail with the
-# line that names the fault. The runner indents each of its lines by two,
-# and CMake its message by two more.
+# line that names the fault. The runner indents each of its lines by two.
+set(check ${BITWISE_CHECK})
 bitwise_check(harness-check-status STATUS 1 LABELS harness
-    LINES "    it ended with \"1\", not with exit status 0"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c "exit 1")
+    LINES "  it ended with \"1\", not with exit status 0"
+    COMMAND ${check} --status=0 -- ${SH} -c "exit 1")
 # A line is a whole one, whatever carriage return ends it: "c" is not one
 # of "abc", and "a b" is one of "a b\r\n", so c is the only fault.
 bitwise_check(harness-check-lines STATUS 1 LABELS harness
     MATCHES "The command above its output has no line: c ?$"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DLINES=a b;c" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
-        -- ${SH} -c "printf 'a b\\r\\nabc\\n'")
+    COMMAND ${check} --status=0 "--line=a b" --line=c -- ${SH} -c "printf 'a b\\r\\nabc\\n'")
 # Standard output and standard error apart: "out" is no line of standard
 # error, "err" none of standard output, and anything on standard error
 # fails EMPTY_STDERR; so those three are the only faults.
 bitwise_check(harness-check-streams STATUS 1 LABELS harness
     MATCHES "The command above its standard output has no line: err its standard error has no line: out it wrote on standard error, where nothing should come ?$"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 "-DSTDOUT=out;err" "-DSTDERR=out;err" -DEMPTY_STDERR=ON
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c "echo out; echo err >&2")
+    COMMAND ${check} --status=0 --stdout=out --stdout=err --stderr=out --stderr=err --empty-stderr
+        -- ${SH} -c "echo out; echo err >&2")
 # A check whose program is not there has tested nothing: its set-up broke,
 # which it says as such, not as a failure of the command.
 bitwise_check(harness-check-set-up STATUS 1 LABELS harness
     MATCHES "ERROR: the check's set-up broke, so it tested nothing: its program .*/no-such-program is not there"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
-        -- ${harness}/no-such-program)
+    COMMAND ${check} --status=0 -- ${harness}/no-such-program)
 bitwise_check(harness-check-tmpdir STATUS 1 LABELS harness
-    LINES "    it left in TMPDIR:" "      ${harness}/check-tmpdir/tmp/left"
-    COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -DTMPDIR=${harness}/check-tmpdir/tmp
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake -- ${SH} -c ": >\"$TMPDIR/left\"")
+    LINES "  it left in TMPDIR:" "    ${harness}/check-tmpdir/tmp/left"
+    COMMAND ${check} --status=0 --tmpdir=${harness}/check-tmpdir/tmp -- ${SH} -c ": >\"$TMPDIR/left\"")
 # The shell's output goes away before it starts the sleep: yash's subshell
 # for it would otherwise hold the runner's pipe open. The runner finds
 # what its command left running in /proc.
 bitwise_condition(proc SLEEP AND EXISTS /proc/self/environ)
 if(has_proc)
     bitwise_check(harness-check-running STATUS 1 LABELS harness
-        LINES "    it left running, which is now killed:"
+        LINES "  it left running, which is now killed:"
         MATCHES "which is now killed: [0-9]+ ${SLEEP} 30 "
-        COMMAND ${CMAKE_COMMAND} -DSTATUS=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check.cmake
-            -- ${SH} -c "exec >/dev/null 2>&1; '${SLEEP}' 30 &")
+        COMMAND ${check} --status=0 -- ${SH} -c "exec >/dev/null 2>&1; '${SLEEP}' 30 &")
+    # Past its bound, the command's whole process group is killed: the
+    # shell and the sleep it waits for, which holds the runner's pipe open
+    # and would be found left running; so the bound is the only fault.
+    bitwise_check(harness-check-within STATUS 1 LABELS harness
+        MATCHES "The command above it ended with \"Process terminated due to timeout\", not with exit status 0 ?$"
+        COMMAND ${check} --status=0 --within=1 -- ${SH} -c "'${SLEEP}' 30 & wait")
 endif()
 
 # The runner keeps its command from the terminal of whoever runs it: in a
@@ -241,9 +243,10 @@ endif()
 if(TMUX)
     set(dir ${harness}/check-terminal)
     file(MAKE_DIRECTORY ${dir})
+    list(JOIN check "' '" runner)
     file(CONFIGURE OUTPUT ${dir}/pane.sh @ONLY CONTENT [[
 printf '\033]2;before\033\\'
-'@CMAKE_COMMAND@' -DSTATUS=0 -P '@CMAKE_CURRENT_SOURCE_DIR@/scripts/check.cmake' -- '@SH@' -c '
+'@runner@' --status=0 -- '@SH@' -c '
     case ${TERM-} in
         "" | dumb) ;;
         *) { printf "\033]0;touched\007" >/dev/tty; } 2>/dev/null ;;

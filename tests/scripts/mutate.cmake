@@ -13,7 +13,7 @@
 #   cmake -DACTION=tree -DTREE=<tree> -DSOURCE=<source> -DVERSION=<version>
 #         -DSCRATCH=<folder> -P mutate.cmake
 #   cmake -DACTION=row -DROW=<row> -DSOURCE=<source> -DVERSION=<version>
-#         -DSCRATCH=<folder> -DCHECK=<check.cmake> -P mutate.cmake
+#         -DSCRATCH=<folder> -DPYTHON=<python> -DCHECK=<check.py> -P mutate.cmake
 #   cmake -DACTION=rows -DSOURCE=<source> -DVERSION=<version> [-DPRESET=<preset>
 #         -DBUILD=<build folder> -DCONDITIONS=<file>] -P mutate.cmake
 #
@@ -293,8 +293,12 @@ function(mutation row)
     endif()
     # The test fails (ctest's status 8), saying what the row says.
     # Within the row's own bound: a second make of the release takes a minute.
-    run(test ${CMAKE_COMMAND} -DSTATUS=8 "-DMATCHES=${row_FAILS}" -DKILL_LEFT=ON -DWITHIN=1500 -P ${CHECK}
-        -- ${test})
+    set(matches "")
+    foreach(regex IN LISTS row_FAILS)
+        string(REPLACE ";" "\\;" regex "${regex}")
+        list(APPEND matches "--matches=${regex}")
+    endforeach()
+    run(test ${PYTHON} ${CHECK} --status=8 ${matches} --kill-left --within=1500 -- ${test})
     message("${step_output}")
     if(step_failed)
         fail("the break escaped ${row_TEST}, or it failed for another reason (above)")
@@ -304,7 +308,7 @@ function(mutation row)
     if(step_failed)
         message(FATAL_ERROR "${step_output}\n${row}: the mended copy did not build (above)")
     endif()
-    run(test ${CMAKE_COMMAND} -DSTATUS=0 -DWITHIN=1500 -P ${CHECK} -- ${test})
+    run(test ${PYTHON} ${CHECK} --status=0 --within=1500 -- ${test})
     if(step_failed)
         message(FATAL_ERROR "${step_output}\n${row}: with the break undone, ${row_TEST} fails (above)")
     endif()
