@@ -18,8 +18,8 @@ endif()
 #   ${BITWISE_WITHOUT_ENVIRONMENT} <command>...
 #       runs a command (in a COMMAND of CMake's) without them.
 #
-# (cmake -P cmake/scripts/without-environment.cmake -- <command>... runs a
-# command without them from a shell.)
+# (python3 cmake/modules/environment.py -- <command>... runs a command
+# without them from a shell.)
 
 function(bitwise_clear_environment)
     foreach(variable IN LISTS BITWISE_ENVIRONMENT)

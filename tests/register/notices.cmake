@@ -117,8 +117,8 @@ if(BITWISE_NOTICES_COMMAND)
         bitwise_check(no-dpkg-query STATUS 0 WITHIN 300 LABELS notices harness
             MATCHES "-- bitwise: the link keeps its record, bitwise\\.trace -- bitwise: this build makes no notices: there is no package database \\(dpkg-query\\)"
                 "linked in ${no_dpkg} .*/main\\.cpp\\.o"
-            COMMAND ${CMAKE_COMMAND} -DWITHOUT=dpkg-query -DFARM=${notices_work}/path-without-dpkg-query
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
+            COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/without.py --without=dpkg-query
+                --farm=${notices_work}/path-without-dpkg-query --
                 ${SH} -c [[dir=$1 program=$2 && shift 2 && "$0" --fresh -B "$dir" "$@" &&
                     "$0" --build "$dir" --target "$program" && exec cat "$dir/$program.trace"]]
                 ${CMAKE_COMMAND} ${no_dpkg} ${BITWISE_PROGRAM} -G ${CMAKE_GENERATOR} -S ${PROJECT_SOURCE_DIR}

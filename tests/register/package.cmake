@@ -139,7 +139,7 @@ endif()
 # of the install would stay shipped.
 set(shipped ${CMAKE_CURRENT_BINARY_DIR}/shipped)
 set(ship ${SH} -c [["$1" -E rm -rf "$2" && shift 2 && exec "$@"]] sh ${CMAKE_COMMAND} ${shipped}
-    ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/without-environment.cmake --
+    ${BITWISE_CHECK_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/modules/environment.py --
     ${CMAKE_COMMAND} -E env DESTDIR=${shipped}
     ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 bitwise_check(shipped-install STATUS 0 LABELS package COMMAND ${ship})

@@ -24,10 +24,11 @@ endif()
 # each, before it writes anything.
 set(lacking make wineserver dpkg-query)
 list(TRANSFORM lacking PREPEND "- " OUTPUT_VARIABLE lines)
+list(TRANSFORM lacking PREPEND "--without=" OUTPUT_VARIABLE without)
 bitwise_check(release-lacks STATUS 1 LABELS release
     LINES "The release needs, and this machine lacks:" ${lines}
-    COMMAND ${CMAKE_COMMAND} "-DWITHOUT=${lacking}" -DFARM=${CMAKE_CURRENT_BINARY_DIR}/release-lacks
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/without.cmake --
+    COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/without.py ${without}
+        --farm=${CMAKE_CURRENT_BINARY_DIR}/release-lacks --
         ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
 
 # A variable that it does not read, in either form of -D, is refused by
