@@ -316,13 +316,13 @@ mutation(uninstall-leaves-folder TREE default TEST install-layout
     FAILS "README\\.md's uninstall, as .* ended with 0, and left these below .*: share/doc/bitwise"
     EDIT README.md "rmdir /usr/local/share/doc/bitwise\n" "")
 mutation(man-folder-moved TREE default TEST install-layout
-    FAILS "should install, with these modes:" "and installed: .* 644 usr/man/man1/bitwise\\.1"
+    FAILS "should install, with these modes:" "and installed: (.* )?644 usr/man/man1/bitwise\\.1"
     EDIT CMakeLists.txt "include(GNUInstallDirs)" "set(CMAKE_INSTALL_MANDIR man)\ninclude(GNUInstallDirs)")
 mutation(bin-folder-hard-coded TREE default TEST toolchain-folders-ctest
-    FAILS "should install, with these modes:" "and installed: .* 755 usr/bin/bitwise"
+    FAILS "should install, with these modes:" "and installed: (.* )?755 usr/bin/bitwise"
     EDIT CMakeLists.txt "install(TARGETS \${BITWISE_PROGRAM})" "install(TARGETS \${BITWISE_PROGRAM} RUNTIME DESTINATION bin)")
 mutation(doc-folder-hard-coded TREE default TEST toolchain-folders-ctest
-    FAILS "should install, with these modes:" "and installed: .* 644 usr/share/doc/bitwise/LICENSE"
+    FAILS "should install, with these modes:" "and installed: (.* )?644 usr/share/doc/bitwise/LICENSE"
     EDIT CMakeLists.txt [[DESTINATION ${CMAKE_INSTALL_DOCDIR})]] "DESTINATION share/doc/bitwise)")
 mutation(doc-file-misnamed TREE default TEST shipped-install
     FAILS "file INSTALL cannot find \"[^\"]*/LICENCE\""
