@@ -56,6 +56,7 @@ foreach(entry IN LISTS entries)
     endif()
 endforeach()
 list(TRANSFORM installed REPLACE "^([0-9]+) " "\\1 usr/" OUTPUT_VARIABLE installed_line)
+list(TRANSFORM installed PREPEND "--file=" OUTPUT_VARIABLE files)
 list(SORT installed_line)
 list(JOIN installed_line ", " installed_line)
 # Then, where the folders are those the README names, the README's
@@ -64,15 +65,15 @@ set(uninstall "")
 set(uninstalled "")
 if(NOT WIN32 AND BINDIR STREQUAL "bin" AND MANDIR STREQUAL "share/man"
         AND DOCDIR STREQUAL "share/doc/bitwise")
-    set(uninstall -DUNINSTALL=${PROJECT_SOURCE_DIR}/README.md)
+    set(uninstall --uninstall=${PROJECT_SOURCE_DIR}/README.md)
     set(uninstalled "-- uninstalled as README.md says: no file left below ${CMAKE_CURRENT_BINARY_DIR}/destdir-readme/usr/local")
 endif()
 bitwise_check(install-layout STATUS 0 LINES "-- installed below ${CMAKE_CURRENT_BINARY_DIR}/destdir: ${installed_line}"
         ${uninstalled}
     LABELS package
-    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DDESTDIR=${CMAKE_CURRENT_BINARY_DIR}/destdir
-        -DPREFIX=/usr "-DFILES=${installed}" ${uninstall}
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/install-layout.cmake)
+    COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/install_layout.py --cmake=${CMAKE_COMMAND}
+        --build=${PROJECT_BINARY_DIR} --destdir=${CMAKE_CURRENT_BINARY_DIR}/destdir --prefix=/usr
+        ${files} ${uninstall})
 
 # The man page, linted by every renderer found of those man-page.sh knows,
 # and rendered by each as man would render it.
