@@ -78,8 +78,9 @@ if(BITWISE_NOTICES_COMMAND)
     if(WIN32)
         bitwise_check(zip-text STATUS 0 LABELS notices windows
             MATCHES "Every Notepad shows them as written"
-            COMMAND ${CMAKE_COMMAND} "-DFILES=${PROJECT_BINARY_DIR}/README.txt|${PROJECT_BINARY_DIR}/LICENSE|${PROJECT_BINARY_DIR}/notices/THIRD-PARTY-NOTICES.txt"
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/text-encoding.cmake)
+            COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/text_encoding.py
+                ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE
+                ${PROJECT_BINARY_DIR}/notices/THIRD-PARTY-NOTICES.txt)
     endif()
     if(WIN32)
         set(new_archive "mingw-w64-i686-dev [^ ]+: .*/libwinpthread\\.a, [0-9]+ of its members")
