@@ -4,7 +4,7 @@
 # Cross-builds the 32-bit x86 Windows console executable with MinGW-w64, and
 # runs it under wine: CTest runs the .exe as built, with its symbols, and
 # checks from the file itself what the one that ships, stripped, is made of
-# (tests/scripts/exe-facts.cmake).
+# (tests/python/exe_facts.py).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 

@@ -3,7 +3,7 @@
 
 // What Windows reads of an .exe's resources, through its own API: the
 // version that Explorer shows under Properties, Details, and the manifest
-// that the loader takes. A helper of the tests (exe-facts.cmake), built for
+// that the loader takes. A helper of the tests (python/exe_facts.py), built for
 // Windows and run under wine:
 //
 //   exe-resources <file> <name>...

@@ -220,8 +220,8 @@ if(WIN32)
     bitwise_check(exe-facts STATUS 0 ${BITWISE_WINE}
         LINES "-- ${program}: version ${PROJECT_VERSION}.0 and a manifest, as Windows reads them"
         LABELS package windows
-        COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
-            -DPROBE=$<TARGET_FILE:exe-resources> -DEXE=${program}
-            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/exe-facts.cmake)
+        COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/exe_facts.py
+            "--emulator=${CMAKE_CROSSCOMPILING_EMULATOR}" --probe=$<TARGET_FILE:exe-resources> --exe=${program}
+            --version=${PROJECT_VERSION})
     set_tests_properties(exe-facts PROPERTIES FIXTURES_REQUIRED "wine;shipped")
 endif()
