@@ -82,12 +82,12 @@ else()
     if(FAKETIME)
         bitwise_check(reproducible STATUS 0 WITHIN 300 LABELS reproducible
             MATCHES "-- $<TARGET_FILE_NAME:${BITWISE_PROGRAM}>: the same [0-9a-f]+ from three folders, the last a year and a day from now"
-            COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${rebuilds}
-                -DSETTINGS=${CMAKE_CURRENT_BINARY_DIR}/reproducible-settings.cmake
-                -DGENERATOR=${CMAKE_GENERATOR} -DPLATFORM=${CMAKE_GENERATOR_PLATFORM}
-                -DTOOLSET=${CMAKE_GENERATOR_TOOLSET} -DFAKETIME=${FAKETIME}
-                -DBUILT=$<TARGET_FILE:${BITWISE_PROGRAM}> -DNAME=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reproducible-build.cmake)
+            COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/reproducible.py build
+                --cmake=${CMAKE_COMMAND} --source=${PROJECT_SOURCE_DIR} --work=${rebuilds}
+                --settings=${CMAKE_CURRENT_BINARY_DIR}/reproducible-settings.cmake
+                --generator=${CMAKE_GENERATOR} --platform=${CMAKE_GENERATOR_PLATFORM}
+                --toolset=${CMAKE_GENERATOR_TOOLSET} --faketime=${FAKETIME}
+                --built=$<TARGET_FILE:${BITWISE_PROGRAM}> --name=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>)
     else()
         add_missing_tool_test("no faketime on PATH, to rebuild under another clock"
             "the test reproducible" LABELS reproducible TESTS reproducible)
@@ -99,8 +99,8 @@ else()
             set(zip ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}.zip)
             bitwise_check(reproducible-zip STATUS 0 WITHIN 300 LABELS reproducible package
                 MATCHES "-- ${zip}: the same [0-9a-f]+ from two folders, time zones and umasks"
-                COMMAND ${CMAKE_COMMAND} -DWORK=${rebuilds} -DSH=${SH} -DPACKAGE=${zip}
-                    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reproducible-package.cmake)
+                COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/reproducible.py package
+                    --cmake=${CMAKE_COMMAND} --work=${rebuilds} --package=${zip})
         else()
             add_missing_tool_test("no zip program, which the package needs to be reproducible"
                 "the test reproducible-zip" LABELS reproducible package TESTS reproducible-zip)

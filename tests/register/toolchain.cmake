@@ -45,11 +45,11 @@ function(toolchain_build name)
         COMMAND ${CMAKE_COMMAND} --build ${dir})
     set(output "")
     if(build_TESTS)
-        set(output -DOUTPUT=ON)
+        set(output --output)
     endif()
     bitwise_check(${name}-ctest STATUS 0 WITHIN 600 LABELS toolchain ${environment}
         MATCHES "100% tests passed, 0 tests failed out of [1-9]"
-        COMMAND ${CMAKE_COMMAND} -DBUILD=${dir} ${output} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/toolchain-suite.cmake
+        COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/toolchain_suite.py --build=${dir} ${output}
             -- ${CMAKE_CTEST_COMMAND} -j ${cores} --no-tests=error
             -LE "^(toolchain|release|mutations|matrix-full)$" ${build_TESTS})
     set_tests_properties(${name}-configure PROPERTIES FIXTURES_SETUP ${name}-configured)
