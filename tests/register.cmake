@@ -318,7 +318,11 @@ function(bitwise_wine_prefix name)
         WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d TMPDIR=${wine_FOLDER}/tmp
         HOME=${wine_FOLDER}/home DETACHED)
     set(shown "PROCESSOR_ARCHITECTURE REG_SZ ${processor_${wine_ARCH}}")
-    set(setup [[rm -rf -- "${WINEPREFIX:?}" && "$@" wineboot --init]])
+    # wineboot returns while the prefix's own processes still finish setting
+    # it up; the next program started before they have can find no
+    # kernel32.dll (status c0000135, seen under load on two cores). Its
+    # server, $0 here, waits until they have ended.
+    set(setup [[rm -rf -- "${WINEPREFIX:?}" && "$@" wineboot --init && "$0" --wait]])
     if(wine_VERSION)
         list(GET wine_VERSION 0 version)
         list(GET wine_VERSION 1 number)
@@ -330,7 +334,7 @@ function(bitwise_wine_prefix name)
         [[ 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment']]
         [[ /v PROCESSOR_ARCHITECTURE]])
     bitwise_check(${name}-prefix STATUS 0 ${options} MATCHES ${shown} LABELS ${wine_LABELS}
-        COMMAND ${SH} -c "${setup}" sh ${wine_WINE})
+        COMMAND ${SH} -c "${setup}" ${wine_WINESERVER} ${wine_WINE})
     # --kill fails where no server runs, which is fine; --wait returns once
     # none does, so a server that cannot be stopped fails this by its bound.
     bitwise_check(${name}-stop STATUS 0 ${options} WITHIN 60 LABELS ${wine_LABELS}
