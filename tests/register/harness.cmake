@@ -157,20 +157,14 @@ if(NOT CMAKE_CROSSCOMPILING)
     # concern's own tests on (but lint's, whose tools are optional here).
     # Two configures: about 10 s, but in the release's own workflows, made
     # twice at once on two cores, past the default bound of 120 s.
-    bitwise_python(order_python)
-    if(order_python)
-        bitwise_check(harness-register-order STATUS 0 WITHIN 300 LABELS harness
-            MATCHES "-- the same [0-9]+ tests, registered in the order listed and in the reverse"
-            COMMAND ${order_python} ${CMAKE_CURRENT_SOURCE_DIR}/python/register_order.py
-                --source ${PROJECT_SOURCE_DIR} --work ${harness}/register-order
-                --cmake ${CMAKE_COMMAND} --ctest ${CMAKE_CTEST_COMMAND} --
-                -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DBITWISE_STATIC=OFF
-                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF
-                -DSH=${SH} -DBITWISE_MUTATIONS=ON -DBITWISE_RELEASE_CHECKS=ON)
-    else()
-        add_missing_tool_test("no Python 3 found" "the test harness-register-order" LABELS harness
-            TESTS harness-register-order)
-    endif()
+    bitwise_check(harness-register-order STATUS 0 WITHIN 300 LABELS harness
+        MATCHES "-- the same [0-9]+ tests, registered in the order listed and in the reverse"
+        COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/register_order.py
+            --source ${PROJECT_SOURCE_DIR} --work ${harness}/register-order
+            --cmake ${CMAKE_COMMAND} --ctest ${CMAKE_CTEST_COMMAND} --
+            -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DBITWISE_STATIC=OFF
+            -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBITWISE_STRICT=OFF
+            -DSH=${SH} -DBITWISE_MUTATIONS=ON -DBITWISE_RELEASE_CHECKS=ON)
 
     # Configure's refusals: a cross build with nothing to run its tests on,
     # and a static link that the toolchain cannot make.

@@ -119,17 +119,13 @@ endif()
 # The lines and the title as the documents show them, against expected.txt
 # and title.txt, what each command block installs, and no version written
 # out in them.
-bitwise_python(documents_python)
-if(documents_python)
-    bitwise_check(documents STATUS 0
-        LINES "ok: the lines of tests/expected.txt in README.md, windows/README.txt and bitwise.1, and no version written out"
-            "ok: .ci/run installs what every preset needs"
-        LABELS package
-        COMMAND ${documents_python} ${CMAKE_CURRENT_SOURCE_DIR}/python/documents.py --source ${PROJECT_SOURCE_DIR}
-            --version ${PROJECT_VERSION} --renderers ${known})
-else()
-    add_missing_tool_test("no Python 3 to read the documents with" "the test documents" LABELS package TESTS documents)
-endif()
+# With the standard library alone, as the runner.
+bitwise_check(documents STATUS 0
+    LINES "ok: the lines of tests/expected.txt in README.md, windows/README.txt and bitwise.1, and no version written out"
+        "ok: .ci/run installs what every preset needs"
+    LABELS package
+    COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/documents.py --source ${PROJECT_SOURCE_DIR}
+        --version ${PROJECT_VERSION} --renderers ${known})
 
 # What ships, read whole: the program as the install strips it, below
 # shipped/ as DESTDIR with the prefix /usr (the fixture shipped), read by python/account.py and compared with
