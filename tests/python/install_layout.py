@@ -45,22 +45,21 @@ def install(cmake, build, prefix, destdir=None):
 def entries(top):
     """What is below <top>, as "<mode> <path>": 755 or 644 for a file of
     that mode, "other" for any other entry but a folder; and a folder that
-    holds no file as its path alone."""
-    found, files = [], []
-    for folder, folders, names in os.walk(top):
-        for name in sorted(folders) + sorted(names):
+    holds no file as its path alone. Then the entries but folders, alone."""
+    found, files, folders = [], [], []
+    for folder, subfolders, names in os.walk(top):
+        if folder != top:
+            folders.append(os.path.relpath(folder, top))
+        for name in subfolders + names:
             path = os.path.join(folder, name)
-            relative = os.path.relpath(path, top)
             mode = os.lstat(path).st_mode
-            if stat.S_ISDIR(mode) and not os.path.islink(path):
-                continue
+            if stat.S_ISDIR(mode):
+                continue  # os.walk goes into it
+            relative = os.path.relpath(path, top)
             files.append(relative)
             kind = stat.S_IMODE(mode) if stat.S_ISREG(mode) else None
             found.append(f"{'755' if kind == 0o755 else '644' if kind == 0o644 else 'other'} {relative}")
-    for folder, _, _ in os.walk(top):
-        relative = os.path.relpath(folder, top)
-        if folder != top and not any(file.startswith(f"{relative}/") for file in files):
-            found.append(relative)
+    found += [folder for folder in folders if not any(file.startswith(f"{folder}/") for file in files)]
     return sorted(found), files
 
 
