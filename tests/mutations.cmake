@@ -391,7 +391,7 @@ mutation(man-page-sentence-changed TREE default TEST man-page-account
     FAILS "FAIL: .*/bitwise\\.1 is not as .*/tests/accounts/bitwise\\.1\\.txt has it:" " \\+ [^+]*ends\\. "
     EDIT bitwise.1 "writes six lines to standard output, and exits." "writes six lines to standard output, and ends.")
 mutation(python-no-fallback TREE default TEST harness-python-fallback NEEDS fallback-python
-    FAILS "its output has no line: -- bitwise tests: reading with /usr/bin/python3, which imports elftools"
+    FAILS "its output does not match: -- bitwise: Python for the notices and the checks: /usr/bin/python3, which imports"
     EDIT cmake/modules/python.cmake [[    if(EXISTS "${BITWISE_FALLBACK_PYTHON}")]] "    if(FALSE)")
 
 # The prefixes of 64-bit Windows that the .exe's cases run in again: one
@@ -530,7 +530,7 @@ mutation(notices-short-name-misnamed TREE windows TEST notices
     EDIT cmake/modules/licences.py [["Keith-Marshall",]] [["Keith-Marshal",]])
 mutation(notices-python-unchecked TREE default TEST notices-no-python NEEDS notices
     FAILS "it ended with \"0\", not with exit status 1"
-    EDIT cmake/modules/notices.cmake "if(NOT BITWISE_NOTICES_PYTHON)" "if(FALSE)")
+    EDIT cmake/modules/notices.cmake "if(missing)" "if(FALSE)")
 mutation(zip-notices-unmarked TREE windows TEST zip-text NEEDS notices
     FAILS "THIRD-PARTY-NOTICES\\.txt holds bytes beyond ASCII, with no UTF-8 byte-order mark"
     EDIT cmake/scripts/write-notices.py [[        text = "\ufeff" + text]] [[        pass]])

@@ -19,23 +19,16 @@ endfunction()
 
 find_tool(SH sh REQUIRED)
 
-# bitwise_python(<variable> <module>=<Debian package>...): the Python 3 for
-# the tests' readers in python/ (cmake/modules/python.cmake).
+# The one Python 3 of the build, BITWISE_PYTHON, which configure has chosen
+# and named (cmake/modules/python.cmake); bitwise_python_lacks(<variable>
+# <module>...) names the packages of the modules it cannot import, for a
+# check that skips without them. The runner, check.py, needs the standard
+# library alone.
 include(${PROJECT_SOURCE_DIR}/cmake/modules/python.cmake)
-
-# The runner, check.py, needs the standard library alone: the build's
-# Python, which configure found, or else Debian's own; as the interpreter
-# itself, which a launcher on PATH (pyenv's shim, a shell script) would
-# otherwise start again for every test.
-bitwise_python(BITWISE_CHECK_PYTHON SAYING "bitwise tests: the runner runs with" argparse=python3)
+set(BITWISE_CHECK_PYTHON ${BITWISE_PYTHON})
 if(NOT BITWISE_CHECK_PYTHON)
     message(FATAL_ERROR "The tests' runner, tests/check.py, needs Python 3 (install python3),"
         " or configure with -DBUILD_TESTING=OFF.")
-endif()
-execute_process(COMMAND ${BITWISE_CHECK_PYTHON} -c "import sys; print(sys.executable)"
-    OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
-if(result EQUAL 0 AND IS_ABSOLUTE "${interpreter}" AND EXISTS "${interpreter}")
-    set(BITWISE_CHECK_PYTHON ${interpreter})
 endif()
 set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} ${BITWISE_TESTS_SOURCE_DIR}/check.py)
 

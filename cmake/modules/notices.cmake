@@ -58,10 +58,9 @@ else()
     message(STATUS "bitwise: the link keeps its record, bitwise.trace; linked against the shared libraries, the install carries no notices")
 endif()
 # The notices' writer: Python 3 with Debian's reader of copyright files.
-bitwise_python(BITWISE_NOTICES_PYTHON SAYING "bitwise: the notices are written by"
-    debian.copyright=python3-debian)
-if(NOT BITWISE_NOTICES_PYTHON)
-    list(JOIN BITWISE_NOTICES_PYTHON_MISSING " " missing)
+bitwise_python_lacks(missing debian.copyright)
+if(missing)
+    list(JOIN missing " " missing)
     message(FATAL_ERROR "bitwise: to write the notices, install ${missing}")
 endif()
 
@@ -200,7 +199,7 @@ if(BITWISE_LINKS_STATIC)
 endif()
 
 set(BITWISE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES)
-set(BITWISE_NOTICES_COMMAND ${BITWISE_NOTICES_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.py
+set(BITWISE_NOTICES_COMMAND ${BITWISE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/scripts/write-notices.py
     --record=${BITWISE_RECORD} "--objects=$<JOIN:$<TARGET_OBJECTS:${BITWISE_PROGRAM}>,|>"
     ${kind} --program=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
     --version=${PROJECT_VERSION} --package=${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}

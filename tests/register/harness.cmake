@@ -136,14 +136,15 @@ if(NOT CMAKE_CROSSCOMPILING)
         set_tests_properties(harness-${name}-ctest PROPERTIES FIXTURES_REQUIRED ${name})
     endforeach()
 
-    # The readers' Python: one that cannot import their modules, here a
-    # shell named as Python3_EXECUTABLE, gives way to Debian's own, which can.
+    # The one Python: one that imports fewer of the modules, here a shell
+    # named as Python3_EXECUTABLE, which imports none, gives way to Debian's
+    # own, which imports more.
     execute_process(COMMAND /usr/bin/python3 -c "import elftools" RESULT_VARIABLE result
         OUTPUT_QUIET ERROR_QUIET)
     bitwise_condition(fallback-python result EQUAL 0)
     if(has_fallback-python)
         bitwise_check(harness-python-fallback STATUS 0
-            LINES "-- bitwise tests: reading with /usr/bin/python3, which imports elftools"
+            MATCHES "-- bitwise: Python for the notices and the checks: /usr/bin/python3, which imports ([a-z.]+, )*elftools"
             LABELS harness
             COMMAND ${configure} -B ${harness}/python-fallback -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
                 -DBITWISE_STRICT=OFF -DPython3_EXECUTABLE=${SH})

@@ -16,13 +16,13 @@ bitwise_check(format STATUS 0 LABELS lint
         ${CMAKE_CURRENT_SOURCE_DIR}/launch/launch.cpp ${CMAKE_CURRENT_SOURCE_DIR}/exe-resources.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/notices-unknown.cpp)
 
-bitwise_python(pyflakes_python pyflakes=python3-pyflakes)
-if(pyflakes_python)
+bitwise_python_lacks(packages pyflakes)
+if(NOT packages)
     bitwise_check(python-lint STATUS 0 EMPTY_STDERR LABELS lint
-        COMMAND ${pyflakes_python} -m pyflakes ${PROJECT_SOURCE_DIR}/cmake ${CMAKE_CURRENT_SOURCE_DIR}
+        COMMAND ${BITWISE_PYTHON} -m pyflakes ${PROJECT_SOURCE_DIR}/cmake ${CMAKE_CURRENT_SOURCE_DIR}
             ${PROJECT_SOURCE_DIR}/.ci/blocks)
 else()
-    list(JOIN pyflakes_python_MISSING ", " packages)
+    list(JOIN packages ", " packages)
     add_missing_tool_test("no Python 3 with ${packages} to lint the Python files with"
         "the test python-lint" LABELS lint TESTS python-lint)
 endif()

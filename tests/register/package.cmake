@@ -150,7 +150,7 @@ if(WIN32)
     set(expected ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise.exe.txt)
     set(program ${shipped}/usr/bitwise.exe)
     set(reads --shipped ${program} --linked $<TARGET_FILE:${BITWISE_PROGRAM}>)
-    set(modules pefile=python3-pefile)
+    set(modules pefile)
 else()
     set(account program-account)
     set(format elf)
@@ -158,9 +158,9 @@ else()
     cmake_path(ABSOLUTE_PATH BINDIR BASE_DIRECTORY /usr OUTPUT_VARIABLE program)
     set(program ${shipped}${program}/bitwise)
     set(reads --shipped ${program})
-    set(modules elftools=python3-pyelftools)
+    set(modules elftools)
 endif()
-bitwise_python(python ${modules})
+bitwise_python_lacks(packages ${modules})
 # The rows of the table of mutations that break what the account reads need
 # a static link and an account of what this build is built for.
 bitwise_condition(static BITWISE_LINKS_STATIC)
@@ -169,16 +169,16 @@ set(account_command ${CMAKE_CURRENT_SOURCE_DIR}/python/account.py ${format} ${re
     --expected ${expected} --fact VERSION=${PROJECT_VERSION})
 if(NOT WIN32 AND NOT BITWISE_LINKS_STATIC)
     message(STATUS "bitwise tests: the program links shared, not as it ships, so it has no account")
-elseif(NOT python)
-    list(JOIN python_MISSING ", " packages)
+elseif(packages)
+    list(JOIN packages ", " packages)
     add_missing_tool_test("no Python 3 with ${packages} to read the program with"
         "the test ${account}" LABELS package TESTS ${account})
 else()
-    bitwise_bless(${python} ${account_command} --bless)
+    bitwise_bless(${BITWISE_PYTHON} ${account_command} --bless)
     if(has_account)
         bitwise_check(${account} STATUS 0 LINES "ok: ${program} as ${expected} has it"
             LABELS package
-            COMMAND ${python} ${account_command})
+            COMMAND ${BITWISE_PYTHON} ${account_command})
         set_tests_properties(${account} PROPERTIES FIXTURES_REQUIRED shipped)
     else()
         message(STATUS "bitwise tests: no program for ${CMAKE_SYSTEM_NAME} on ${CMAKE_SYSTEM_PROCESSOR}"
@@ -188,22 +188,21 @@ endif()
 
 # The man page as it ships, as mandoc renders it for a terminal.
 if(NOT WIN32)
-    bitwise_python(man_python)
     cmake_path(ABSOLUTE_PATH MANDIR BASE_DIRECTORY /usr OUTPUT_VARIABLE page)
     set(page ${shipped}${page}/man1/bitwise.1)
     set(expected ${CMAKE_CURRENT_SOURCE_DIR}/accounts/bitwise.1.txt)
     set(man_command ${CMAKE_CURRENT_SOURCE_DIR}/python/account.py man --shipped ${page}
         --mandoc ${MANDOC} --expected ${expected} --lines ${BITWISE_EXPECTED}
         --title ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)
-    if(NOT man_python OR NOT MANDOC)
-        add_missing_tool_test("no Python 3 and mandoc to render the man page with"
+    if(NOT MANDOC)
+        add_missing_tool_test("no mandoc to render the man page with"
             "the test man-page-account" LABELS package TESTS man-page-account)
     else()
         bitwise_check(man-page-account STATUS 0 LINES "ok: ${page} as ${expected} has it"
             LABELS package
-            COMMAND ${man_python} ${man_command})
+            COMMAND ${BITWISE_PYTHON} ${man_command})
         set_tests_properties(man-page-account PROPERTIES FIXTURES_REQUIRED shipped)
-        bitwise_bless(${man_python} ${man_command} --bless)
+        bitwise_bless(${BITWISE_PYTHON} ${man_command} --bless)
     endif()
 endif()
 

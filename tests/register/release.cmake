@@ -57,7 +57,11 @@ find_tool(SHA256SUM sha256sum)
 # name the first byte that differs.
 find_tool(DIFFOSCOPE diffoscope)
 # The checks read the programs with Debian's parsers.
-bitwise_python(PYTHON elftools=python3-pyelftools pefile=python3-pefile)
+bitwise_python_lacks(PYTHON_MISSING elftools pefile)
+set(PYTHON "")
+if(NOT PYTHON_MISSING)
+    set(PYTHON ${BITWISE_PYTHON})
+endif()
 include(${PROJECT_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
 
 # The release, into a folder of this build's, with HOME and TMPDIR of its own,
