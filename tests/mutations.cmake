@@ -729,6 +729,10 @@ mutation(terminal-reached TREE default TEST harness-check-terminal
 mutation(within-group-survives TREE default TEST harness-check-within NEEDS proc
     FAILS "its output does not match: The command above it ended with \"Process terminated due to timeout\", not with exit status 0 \\?\\$"
     EDIT tests/check.py "os.killpg(process.pid, signal.SIGKILL)" "process.kill()")
+# A script of ours written for bash, which dash, as sh, does not take.
+mutation(script-bashism TREE default TEST shell-dash
+    FAILS "FAIL: dash: tests/g\\+\\+-without-static-or-gnu-ld %s\\| -c a b : exit status "
+    EDIT tests/g++-without-static-or-gnu-ld [[real=${REAL_CXX:-g++}]] [=[[[ -n ${REAL_CXX-} ]] && real=$REAL_CXX || real=g++]=])
 
 # The lint checks.
 mutation(python-unused-import TREE lint TEST python-lint

@@ -88,6 +88,11 @@ function(bitwise_check name)
             -- ${check_COMMAND})
     math(EXPR timeout "${check_WITHIN} + 60")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+    # A test that starts a script through the shell that configure found
+    # carries the label shell: CI runs those again under each other shell.
+    if(SH IN_LIST check_COMMAND)
+        list(APPEND check_LABELS shell)
+    endif()
     if(check_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${check_LABELS}")
     endif()

@@ -265,3 +265,24 @@ else()
     add_missing_tool_test("no tmux on PATH" "the runner's test in a terminal" LABELS harness
         TESTS harness-check-terminal)
 endif()
+
+# Each #!/bin/sh script of ours, in its smallest use, under each sh that
+# its users may have (python/shells.py): a test for each shell, found on
+# PATH, or else its skip.
+execute_process(COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/shells.py --list
+    OUTPUT_VARIABLE shells OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" shells "${shells}")
+foreach(shell IN LISTS shells)
+    string(REPLACE " " ";" shell "${shell}")
+    list(GET shell 0 name)
+    list(GET shell 1 program)
+    find_tool(SHELL_${program} ${program})
+    if(SHELL_${program})
+        bitwise_check(shell-${name} STATUS 0 EMPTY_STDERR LABELS shell
+            COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/shells.py
+                --source ${PROJECT_SOURCE_DIR} --shell ${name} --program ${SHELL_${program}})
+    else()
+        add_missing_tool_test("no ${program} on PATH" "the test shell-${name}" LABELS shell
+            TESTS shell-${name})
+    endif()
+endforeach()
