@@ -22,23 +22,10 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "modules"))
+import source_tree  # noqa: E402
+
 LIST = re.compile(r"foreach\(concern IN ITEMS ([^)]+)\)")
-
-
-def copy_source(source, work, copy):
-    """The source's files into <copy>, less git's and every build folder in
-    it: build/, a packager's (obj-<triplet>, with its CMakeCache.txt), and
-    the one that holds <work>, which would otherwise be copied into itself."""
-    os.makedirs(copy)
-    for name in os.listdir(source):
-        entry = os.path.join(source, name)
-        if name in ("build", ".git") or os.path.exists(os.path.join(entry, "CMakeCache.txt")) \
-                or f"{work}/".startswith(f"{entry}/"):
-            continue
-        if os.path.isdir(entry) and not os.path.islink(entry):
-            shutil.copytree(entry, os.path.join(copy, name), symlinks=True)
-        else:
-            shutil.copy2(entry, os.path.join(copy, name), follow_symlinks=False)
 
 
 def reverse_concerns(copy):
@@ -93,7 +80,7 @@ def main():
     options.source, work = os.path.abspath(options.source), os.path.abspath(options.work)
     shutil.rmtree(work, ignore_errors=True)
     copy = os.path.join(work, "reversed")
-    copy_source(options.source, work, copy)
+    source_tree.copy(options.source, copy, outside=[work])
     concerns = reverse_concerns(copy)
     listed = registered(options, options.source, os.path.join(work, "as-listed"))
     reversed_ = registered(options, copy, os.path.join(work, "reversed-build"))
