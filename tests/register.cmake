@@ -286,8 +286,9 @@ math(EXPR BITWISE_CASE_WITHIN "${BITWISE_CASE_LIMIT} * 2")
 #                     LABELS <label>...)
 # registers <name>-prefix, which sets up a wine prefix afresh in <folder>
 # (one left there from an earlier run could be of another kind), and
-# <name>-stop, which stops its wineserver at the end: the fixture <name>'s
-# set-up and clean-up. Its tests take ${<name>_options} (the environment and
+# <name>-stop, which stops its wineserver at the end and removes the
+# prefix, a gigabyte and more that nothing reads once its tests are done:
+# the fixture <name>'s set-up and clean-up. Its tests take ${<name>_options} (the environment and
 # DETACHED) and FIXTURES_REQUIRED <name>. The prefix is of 32-bit Windows
 # (ARCH win32, the default) or of 64-bit Windows (win64), where a 32-bit
 # program runs as 64-bit Windows runs one (WoW64); with VERSION, wine says
@@ -336,7 +337,8 @@ function(bitwise_wine_prefix name)
     # --kill fails where no server runs, which is fine; --wait returns once
     # none does, so a server that cannot be stopped fails this by its bound.
     bitwise_check(${name}-stop STATUS 0 ${options} WITHIN 60 LABELS ${wine_LABELS}
-        COMMAND ${SH} -c "\"$0\" --kill; exec \"$0\" --wait" ${wine_WINESERVER})
+        COMMAND ${SH} -c [["$0" --kill; "$0" --wait && exec rm -rf -- "${WINEPREFIX:?}"]]
+            ${wine_WINESERVER})
     set_tests_properties(${name}-prefix PROPERTIES FIXTURES_SETUP ${name})
     set_tests_properties(${name}-stop PROPERTIES FIXTURES_CLEANUP ${name})
     set(${name}_options ${options} PARENT_SCOPE)
@@ -369,7 +371,10 @@ if(WIN32)
     endif()
     bitwise_condition(wine64 WINE64)
     # Each version as winecfg names it, and the number that Windows gives.
+    # Each prefix of 64-bit Windows is set up once the one before it is
+    # gone, so that no more than one is on the disk at a time.
     set(versions win7 6.1 win10 10.0)
+    set(before "")
     while(versions)
         list(POP_FRONT versions version number)
         set(name wow64-${version})
@@ -381,6 +386,10 @@ if(WIN32)
             # Set in the scope that includes this file, as PROPAGATE would,
             # which cannot name it before the loop has made it.
             set(BITWISE_WINE_${name} ${${name}_options} PARENT_SCOPE)
+            if(before)
+                set_tests_properties(${name}-prefix PROPERTIES DEPENDS ${before}-stop)
+            endif()
+            set(before ${name})
         endif()
     endwhile()
 endif()
