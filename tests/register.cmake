@@ -397,24 +397,40 @@ endblock()
 
 # bless: the expectations that the tests compare what ships with
 # (tests/accounts/), written anew from what this build made, for a reviewer
-# to read in the diff: cmake -P <build>/bless.cmake, which builds, then runs
+# to read in the diff: python3 <build>/bless.py, which builds, then runs
 # each command that a concern gave bitwise_bless(<command>...), in order,
-# stopping at the first that fails. It is a script and not a target, whose
-# Makefile could not live in a folder with a # in its path. No test runs it.
+# stopping at the first that fails. It is a Python file and not a target,
+# which the Makefile generator refuses in a folder with a # in its path. No
+# test runs it.
 function(bitwise_bless)
+    bitwise_bless_command(command ${ARGN})
+    set_property(GLOBAL APPEND_STRING PROPERTY BITWISE_BLESS "${command}")
+endfunction()
+# Sets <variable> to the command <word>... as a line of bless.py's list.
+function(bitwise_bless_command variable)
     set(words "")
     foreach(word IN LISTS ARGN)
-        string(APPEND words " [==[${word}]==]")
+        string(REPLACE "\\" "\\\\" word "${word}")
+        string(REPLACE "'" "\\'" word "${word}")
+        list(APPEND words "'${word}'")
     endforeach()
-    set_property(GLOBAL APPEND_STRING PROPERTY BITWISE_BLESS
-        "execute_process(COMMAND${words} COMMAND_ERROR_IS_FATAL ANY)\n")
+    list(JOIN words ", " words)
+    set(${variable} "    [${words}],\n" PARENT_SCOPE)
 endfunction()
-# Writes <build>/bless.cmake, once every concern has given its commands.
+# Writes <build>/bless.py, once every concern has given its commands.
 function(bitwise_write_bless)
+    bitwise_bless_command(build ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR})
     get_property(commands GLOBAL PROPERTY BITWISE_BLESS)
-    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/bless.cmake CONTENT "\
-# Written by configure (tests/register.cmake): cmake -P bless.cmake
-cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND [==[${CMAKE_COMMAND}]==] --build [==[${PROJECT_BINARY_DIR}]==] COMMAND_ERROR_IS_FATAL ANY)
-${commands}")
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/bless.py CONTENT "\
+# Written by configure (tests/register.cmake): python3 bless.py
+import shlex
+import subprocess
+import sys
+
+for command in [
+${build}${commands}]:
+    status = subprocess.run(command, stdin=subprocess.DEVNULL).returncode
+    if status != 0:
+        sys.exit(f'bless: {shlex.join(command)} ended with {status}')
+")
 endfunction()

@@ -150,11 +150,11 @@ if(has_relink)
     bitwise_check(relink-glibc STATUS 0 WITHIN 240 LABELS notices
         MATCHES "relinked with .*/libc\\.a\\([^)]+\\) and .*/crt1\\.o, changed: the lines it writes, byte for byte"
             "relinked with the libc\\.a and crt1\\.o that the link took: .*, stripped, is the program that ships, byte for byte"
-        COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
-            "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" -DRECORD=${BITWISE_RECORD}
-            -DNOTICES=${BITWISE_NOTICES} -DPROGRAM=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
-            -DAR=${CMAKE_AR} -DOBJCOPY=${CMAKE_OBJCOPY} -DSH=${SH} -DLAUNCH=${BITWISE_LAUNCH}
-            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DDIFFOSCOPE=${DIFFOSCOPE}
-            -DEXPECTED=${BITWISE_EXPECTED}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/notices-relink.cmake)
+        COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/notices_relink.py
+            --source=${PROJECT_SOURCE_DIR} --build=${PROJECT_BINARY_DIR}
+            "--work=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" --record=${BITWISE_RECORD}
+            --notices=${BITWISE_NOTICES} --program=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
+            --cmake=${CMAKE_COMMAND} --ar=${CMAKE_AR} --objcopy=${CMAKE_OBJCOPY} --sh=${SH}
+            --launch=${BITWISE_LAUNCH} --expected=${BITWISE_EXPECTED}
+            --diffoscope=$<$<BOOL:${DIFFOSCOPE}>:${DIFFOSCOPE}> -- ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()

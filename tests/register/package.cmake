@@ -141,7 +141,7 @@ set(ship ${SH} -c [["$1" -E rm -rf "$2" && shift 2 && exec "$@"]] sh ${CMAKE_COM
     ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --strip --prefix /usr)
 bitwise_check(shipped-install STATUS 0 LABELS package COMMAND ${ship})
 set_tests_properties(shipped-install PROPERTIES FIXTURES_SETUP shipped)
-# The expectations written anew from what this build made (bless.cmake):
+# The expectations written anew from what this build made (bless.py):
 # first the install that the fixture shipped makes.
 bitwise_bless(${ship})
 if(WIN32)
@@ -182,7 +182,8 @@ else()
         set_tests_properties(${account} PROPERTIES FIXTURES_REQUIRED shipped)
     else()
         message(STATUS "bitwise tests: no program for ${CMAKE_SYSTEM_NAME} on ${CMAKE_SYSTEM_PROCESSOR}"
-            " ships, so none is compared with an account (${expected}: bless.cmake writes it)")
+            " ships, so none is compared with an account (${expected}: python3"
+            " ${PROJECT_BINARY_DIR}/bless.py writes it)")
     endif()
 endif()
 

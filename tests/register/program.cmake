@@ -187,7 +187,7 @@ endforeach()
 
 if(WIN32)
     # Each line in a write of its own, under wine: wine writes through a
-    # copy of the descriptor, which wine-writes.cmake finds. Wine's own
+    # copy of the descriptor, which python/wine_writes.py finds. Wine's own
     # msvcrt.dll writes out standard output's buffer at each putc of a line
     # end, where Windows' buffers it in full, so a '\n' that took the place
     # of std::endl would not show here; lines held back otherwise, as by
@@ -196,11 +196,11 @@ if(WIN32)
         bitwise_check(one-write-per-line STATUS 0 ${BITWISE_WINE} LABELS program windows
             LINES "ok: standard output a file: each line in a write of its own"
                 "ok: standard output a pipe: each line in a write of its own"
-            COMMAND ${CMAKE_COMMAND} -DSTRACE=${STRACE} -DLAUNCH=${BITWISE_LAUNCH} -DSH=${SH}
-                -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DEXE=$<TARGET_FILE:${BITWISE_PROGRAM}>
-                -DEXPECTED=${BITWISE_EXPECTED}
-                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/one-write-per-line
-                -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-writes.cmake)
+            COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/wine_writes.py
+                --strace=${STRACE} --launch=${BITWISE_LAUNCH} --sh=${SH}
+                --exe=$<TARGET_FILE:${BITWISE_PROGRAM}> --expected=${BITWISE_EXPECTED}
+                --work=${CMAKE_CURRENT_BINARY_DIR}/checks/one-write-per-line
+                -- ${CMAKE_CROSSCOMPILING_EMULATOR})
         set_tests_properties(one-write-per-line PROPERTIES FIXTURES_REQUIRED wine)
     else()
         add_missing_tool_test("${strace_refused}" "the test one-write-per-line"

@@ -124,7 +124,7 @@ endif()
 release_check(files "the release's files: exactly those that RELEASING.md lists, and SHA256SUMS and BUILDINFO as tests/accounts/ has them"
     TOOLS DPKG_QUERY)
 # The expectations of BUILDINFO, the archives and the notices written anew
-# from the release that release-make made (bless.cmake).
+# from the release that release-make made (bless.py).
 if(PYTHON AND DPKG_QUERY AND UNZIP AND BITWISE_TAR)
     foreach(check IN ITEMS files layout notices)
         bitwise_bless(${files} --check ${check} --bless --scratch ${checks}/bless)
