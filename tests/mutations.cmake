@@ -736,8 +736,8 @@ mutation(script-bashism TREE default TEST shell-dash
 
 # The lint checks.
 mutation(python-unused-import TREE lint TEST python-lint
-    FAILS "tests/python/expectation\\.py:[0-9]+:[0-9]+: 'os' imported but unused"
-    EDIT tests/python/expectation.py "import argparse\n" "import argparse\nimport os\n")
+    FAILS "tests/python/expectation\\.py:[0-9]+:[0-9]+: 'json' imported but unused"
+    EDIT tests/python/expectation.py "import argparse\n" "import argparse\nimport json\n")
 mutation(shell-word-split TREE lint TEST shell-lint
     FAILS "In [^ ]+/tests/man-page\\.sh line [0-9]+: .* SC2086 "
     EDIT tests/man-page.sh [[mkdir "$work" "$work/bin"]] [[mkdir $work "$work/bin"]])

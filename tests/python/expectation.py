@@ -6,6 +6,8 @@ an account compared whole with the expectation a reviewer approved, or
 written there (bless)."""
 
 import argparse
+import os
+import shlex
 import sys
 
 import differ
@@ -86,14 +88,30 @@ def bless(account, path, shown):
     return 0
 
 
+def bless_command():
+    """How to write the expectations anew: the bless.py of the build whose
+    test this is (ctest runs it in a folder of that build), or of the build
+    in general where it runs elsewhere."""
+    folder = os.getcwd()
+    while True:
+        if os.path.exists(os.path.join(folder, "bless.py")) \
+                and os.path.exists(os.path.join(folder, "CMakeCache.txt")):
+            return f"python3 {shlex.quote(os.path.join(folder, 'bless.py'))}"
+        if os.path.dirname(folder) == folder:
+            return "python3 <build folder>/bless.py"
+        folder = os.path.dirname(folder)
+
+
 def compare(account, expected, path, shown):
     """0 where the account is the expected text; else 1, naming both, with the
-    difference as diff -u shows it."""
+    difference as diff -u shows it, and how to bless a change that is meant."""
     if account == expected:
         print(f"ok: {shown} as {path} has it")
         return 0
     print(f"FAIL: {shown} is not as {path} has it:")
     sys.stdout.writelines(differ.texts(expected, account, path, f"{shown}, as read now"))
+    print(f"Where the change is meant, write the expectations anew with {bless_command()},"
+          " and read the difference before committing it.")
     return 1
 
 
