@@ -9,17 +9,16 @@
 #   bitwise_find_tar(<variable>)
 #       <variable>: a tar that can, else empty, and <variable>_LACKS says why
 #   bitwise_tar_gz(<tar> <folder> <top> <time> <output>)
-#       packs <folder>/<top> into <output>: names in sorted order, owner and
-#       group 0 by number with no names, every entry dated <time> (seconds
-#       since 1970), 644 or, with any execute bit, 755, and folders 755; in
-#       the POSIX ustar format, compressed by gzip -n, which records no name
-#       or time.
+#       packs <folder>/<top> into <output> with the options that
+#       reproducible-tar.txt lists, every entry dated <time>, compressed by
+#       gzip -n, which records no name or time.
 #   bitwise_tar(<tar> <folder> <top> <time> <output>)
 #       the same, not compressed: for files that are compressed already.
 # Only GNU tar 1.28 and newer have the options for that (gtar on the BSDs
 # and macOS); gzip must be on PATH. A symbolic link is packed as the link.
 
 set(BITWISE_REPRODUCIBLE_TAR ${CMAKE_CURRENT_LIST_FILE})
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.txt BITWISE_TAR_OPTIONS REGEX "^--")
 # tar and gzip run without the options that the caller's environment gives.
 include(${CMAKE_CURRENT_LIST_DIR}/environment.cmake)
 find_program(BITWISE_TAR NAMES gtar tar)
@@ -32,9 +31,9 @@ function(bitwise_find_tar variable)
     elseif(NOT BITWISE_TAR)
         set(lacks "there is no tar")
     else()
+        list(TRANSFORM BITWISE_TAR_OPTIONS REPLACE "@TIME@" "0" OUTPUT_VARIABLE options)
         execute_process(COMMAND ${BITWISE_WITHOUT_ENVIRONMENT}
-                ${BITWISE_TAR} --create --file=- --format=ustar --sort=name --owner=0 --group=0
-                --numeric-owner --mtime=@0 --mode=u+rw,go-w,a+rX ${BITWISE_REPRODUCIBLE_TAR}
+                ${BITWISE_TAR} --create --file=- ${options} ${BITWISE_REPRODUCIBLE_TAR}
             OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE result)
         if(NOT result EQUAL 0)
             string(REGEX REPLACE "\n.*" "" err "${err}")
@@ -50,10 +49,10 @@ function(bitwise_find_tar variable)
 endfunction()
 
 function(bitwise_tar tar folder top time output)
+    list(TRANSFORM BITWISE_TAR_OPTIONS REPLACE "@TIME@" "${time}" OUTPUT_VARIABLE options)
     execute_process(
         COMMAND ${BITWISE_WITHOUT_ENVIRONMENT} LC_ALL=C
-            ${tar} --create --file=${output} --format=ustar --sort=name --owner=0 --group=0
-            --numeric-owner --mtime=@${time} --mode=u+rw,go-w,a+rX --directory=${folder} ${top}
+            ${tar} --create --file=${output} ${options} --directory=${folder} ${top}
         RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         file(REMOVE ${output})
