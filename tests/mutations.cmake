@@ -538,8 +538,8 @@ mutation(ci-installs-too-little TREE default TEST documents
     FAILS "FAIL: \\.ci/run: its apt-get install does not install strace, which the presets need"
     EDIT .ci/run "hyperfine time strace locales " "hyperfine time locales ")
 mutation(document-names-unread TREE default TEST documents
-    FAILS "FAIL: RELEASING\\.md:[0-9]+: gives -DRELEASE_DIRECTORY, which nothing of the build reads"
-    EDIT RELEASING.md "cmake -DRELEASE_DIR=<folder> -P" "cmake -DRELEASE_DIRECTORY=<folder> -P")
+    FAILS "FAIL: HACKING\\.md:[0-9]+: gives -DBITWISE_STATIC_LINK, which nothing of the build reads"
+    EDIT HACKING.md "`-DBITWISE_STATIC=ON` insists" "`-DBITWISE_STATIC_LINK=ON` insists")
 mutation(document-preset-unknown TREE default TEST documents
     FAILS "FAIL: HACKING\\.md:[0-9]+: names the preset s390, which CMakePresets\\.json has not"
     EDIT HACKING.md "--preset s390x -B build/s390x-shared" "--preset s390 -B build/s390x-shared")
@@ -575,12 +575,12 @@ mutation(document-fence-unclosed TREE default TEST documents
 mutation(release-stops-at-first TREE default TEST release-lacks
     FAILS "its output has no line: The release needs, and this machine lacks:"
         "its output has no line: - wineserver"
-    EDIT cmake/release.cmake "        list(APPEND missing \${tool})"
-        "        message(FATAL_ERROR \"The release needs, and this machine lacks: \${tool}.\")")
+    EDIT cmake/release.py "    missing += [tool for tool in tools if not found[tool]]"
+        "    [stop(f\"The release needs, and this machine lacks: {tool}.\") for tool in tools if not found[tool]]")
 
-mutation(release-define-split-unseen TREE default TEST release-unknown-variable
-    FAILS "its output has no line: - RELEASE_FOLDER"
-    EDIT cmake/release.cmake [[elseif(argument STREQUAL "-D" AND at LESS CMAKE_ARGC)]] "elseif(FALSE)")
+mutation(release-option-abbreviated TREE default TEST release-unknown-option
+    FAILS "its output has no line: - --release"
+    EDIT cmake/release.py "allow_abbrev=False" "allow_abbrev=True")
 
 # The release as its users get it, a first make, made once in its tree
 # (release-make): a row whose check reads what ships breaks that release's
@@ -690,14 +690,13 @@ mutation(tar-owner-kept TREE release TEST release-another-maker COMMIT
 mutation(export-takes-clone-attributes TREE release TEST release-another-maker COMMIT
     FAILS "the release made by another maker, in .+/bitwise/build/release, is not this release:"
         "/bitwise-@VERSION@\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@\\.tar\\.gz"
-    EDIT cmake/release.cmake [[bitwise_git(${shadow} ${work} OUTPUT_FILE ${work}/archive.tar]]
-        [[bitwise_git(${source} ${work} OUTPUT_FILE ${work}/archive.tar]])
+    EDIT cmake/release.py [[archive = plain_git.run(shadow, "archive",]] [[archive = plain_git.run(SOURCE, "archive",]])
 # With the check gone the release goes on: it writes the source tarball,
 # then stops at the next thing the stand-in's glibc-source lacks.
 mutation(glibc-source-unmatched TREE release TEST release-other-glibc-source
     FAILS "its output does not match: and its source, glibc-source 0.+0-0, are not of one version"
         "it left in TMPDIR: .*/other-glibc/tmp/release"
-    EDIT cmake/release.cmake "if(NOT libc_version STREQUAL glibc_source)" "if(FALSE)")
+    EDIT cmake/release.py [[    if held[0].split(" ", 1)[1] != found["glibc-source"]:]] "    if False:")
 mutation(compare-buildinfo-unread TREE release TEST release-compare
     FAILS "same-release, with another cmake in BUILDINFO, ended with 0, not 1"
     EDIT tests/python/release.py "    if not first_info or first_info != second_info:" "    if False:")

@@ -4,9 +4,9 @@
 """The link's own record of what it took, as cmake/scripts/record-link.cmake
 keeps it (bitwise.trace): "linked in <folder>", against which relative
 paths count, then a line for each file the linker took. Read here for the
-notices' writer (cmake/scripts/write-notices.py) and the reader of the
-release's BUILDINFO (tests/python/buildinfo.py); link-record.cmake reads it
-for the release's own CMake."""
+notices' writer (cmake/scripts/write-notices.py), the release's BUILDINFO
+(cmake/release.py) and its reader (tests/python/buildinfo.py);
+link-record.cmake reads it for the build's own CMake."""
 
 import os
 import re

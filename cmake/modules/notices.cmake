@@ -184,7 +184,7 @@ endif()
 # What the release names for whoever passes the Linux package on: the two
 # sources, each as "<SHA-256>  <file>", which it knows before it builds.
 set(BITWISE_RELEASE_SOURCES "" CACHE STRING "The release's sources that the notices name, each \
-as \"<SHA-256>  <file>\"; cmake/release.cmake sets it")
+as \"<SHA-256>  <file>\"; cmake/release.py sets it")
 
 set(sources "")
 foreach(source IN LISTS BITWISE_RELEASE_SOURCES)

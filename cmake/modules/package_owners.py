@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 """Which packages of the system's hold a file, as dpkg-query -S says: for
-the notices' writer (cmake/scripts/write-notices.py) and the reader of the
-release's BUILDINFO (tests/python/buildinfo.py). packages.cmake asks the
-same for the release's own CMake."""
+the notices' writer (cmake/scripts/write-notices.py), the release's
+BUILDINFO (cmake/release.py) and its reader (tests/python/buildinfo.py)."""
 
 import os
 import subprocess

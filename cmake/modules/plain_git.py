@@ -1,14 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-"""git for whoever runs it, with none of their settings, as the release's
+"""git for whoever runs it, with none of their settings, as the build's
 CMake runs it (bitwise_git, in cmake/modules/commit-time.cmake): no
 variable that would point it at another repository, configuration or
 attributes, no global or system configuration, the one checkout alone
 trusted, and what changes the bytes it writes (line ends, an attributes
 file) set on its command line, which outranks every file. For the
-release's checks (tests/python/release.py) and the reader of its archives
-(tests/python/archive.py)."""
+release (cmake/release.py), its checks (tests/python/release.py) and the
+reader of its archives (tests/python/archive.py)."""
 
 import os
 import subprocess

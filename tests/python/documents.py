@@ -152,9 +152,9 @@ def check_blocks(source, presets):
     """What each command block installs: at least what CMakePresets.json
     says that what the block runs needs: git for a clone; a preset's "build"
     for each --preset it names, and its "test" too where the block runs its
-    workflow or ctest; the release's, the hidden preset release, for cmake -P
-    cmake/release.cmake (its build's alone for a second make,
-    -DSECOND_MAKE=ON, which runs no tests); and the i386 architecture added
+    workflow or ctest; the release's, the hidden preset release, for
+    python3 cmake/release.py (its build's alone for a second make,
+    --second-make, which runs no tests); and the i386 architecture added
     for a package of it. A block that continues the one before it has what
     that one installed, and needs what it runs itself."""
     for document in WITH_BLOCKS:
@@ -172,9 +172,9 @@ def check_blocks(source, presets):
             needs = ["git"] if "git clone " in block.text else []
             tested = re.search(r"(^|[ \n])ctest ", block.text) is not None
             named = [match[0] for match in re.finditer(r"(--workflow )?--preset [a-z0-9-]+", block.text)]
-            if "-DSECOND_MAKE=ON -P cmake/release.cmake" in block.text:
+            if "cmake/release.py --second-make" in block.text:
                 named.append("--preset release")
-            elif "-P cmake/release.cmake" in block.text:
+            elif "cmake/release.py" in block.text:
                 named.append("--workflow --preset release")
             for name in named:
                 parts = ["build", "test"] if tested or name.startswith("--workflow ") else ["build"]

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-"""The checks of a release that cmake/release.cmake made, each run alone, of
+"""The checks of a release that cmake/release.py made, each run alone, of
 the files as its users get them:
 
     release.py --check <check> --release <release folder> --source <the sources>
@@ -674,8 +674,8 @@ def rebuild_block(release, check):
     """RELEASING.md's rebuild block, as .ci/blocks reads it: the sh block that
     reads $PUBLISHED. Its lines but those that install packages (dpkg
     --add-architecture, apt-get), which need root and are this machine's
-    business, and those after the release command (cmake -P
-    cmake/release.cmake): the check of what it made."""
+    business, and those after the release command (python3
+    cmake/release.py): the check of what it made."""
     text = next((block.text for block in blocks.read(os.path.join(release.source, "RELEASING.md"))
                  if "$PUBLISHED" in block.text), None)
     if text is None:
@@ -685,16 +685,16 @@ def rebuild_block(release, check):
              if not line.startswith(("dpkg --add-architecture ", "apt-get "))]
     after = [at + 1 for at, line in enumerate(lines) if is_release_command(line)]
     if not after or not lines[after[0]:]:
-        stop(check, f"RELEASING.md's rebuild block has no release command (cmake -P cmake/release.cmake)"
+        stop(check, f"RELEASING.md's rebuild block has no release command (python3 cmake/release.py)"
              f" with a check after it:\n{text}")
     return lines, lines[after[0]:]
 
 
 def is_release_command(line):
-    """cmake [-D<NAME>=<value>]... -P cmake/release.cmake"""
+    """python3 cmake/release.py [--<option>]..."""
     words = line.split(" ")
-    return words[0] == "cmake" and words[-2:] == ["-P", "cmake/release.cmake"] and all(
-        word.startswith("-D") and len(word) > 2 for word in words[1:-2])
+    return words[:2] == ["python3", "cmake/release.py"] and all(
+        word.startswith("--") and len(word) > 2 for word in words[2:])
 
 
 def write_script(path, lines):
@@ -797,7 +797,7 @@ def check_another_maker(release):
     be), its files of another time, with git settings that would give the
     files CRLF line ends (core.autocrlf, core.eol and info/attributes), and
     so has the maker's HOME (.gitconfig and git's attributes file). The
-    release runs there, as a second make (SECOND_MAKE: no tests), with that
+    release runs there, as a second make (--second-make: no tests), with that
     HOME, umask 077, another time zone and another locale. Then its packing
     steps run again as user 4242 would pack: under fakeroot, a year and a
     day later, under faketime. Both, the release as made and as packed
@@ -820,7 +820,7 @@ def check_another_maker(release):
     umask = [release.options.sh, *UMASK_077]
     log = os.path.join(here, "release.log")
     with open(log, "wb") as stream:
-        made = subprocess.run([*umask, release.options.cmake, "-DSECOND_MAKE=ON", "-P", "cmake/release.cmake"],
+        made = subprocess.run([*umask, sys.executable, "cmake/release.py", "--second-make"],
                               cwd=clone, env=maker,
                               stdin=subprocess.DEVNULL, stdout=stream, stderr=stream).returncode
     # What it wrote is compared even where it stopped: a source tarball that

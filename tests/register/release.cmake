@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# The release, cmake/release.cmake: in a native build alone, since the
+# The release, cmake/release.py: in a native build alone, since the
 # release runs on this machine.
 #
 # Its refusal (label release), in every native build: on a machine that
@@ -29,15 +29,17 @@ bitwise_check(release-lacks STATUS 1 LABELS release
     LINES "The release needs, and this machine lacks:" ${lines}
     COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/without.py ${without}
         --farm=${CMAKE_CURRENT_BINARY_DIR}/release-lacks --
-        ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+        ${BITWISE_CHECK_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/release.py)
 
-# A variable that it does not read, in either form of -D, is refused by
-# name, first of all: here a misspelt RELEASE_DIR, and another name.
+# What it does not read is refused, each as it was given, first of all:
+# here a misspelt --release-dir, and an abbreviation of it with its value,
+# which is not taken for it.
 set(elsewhere ${CMAKE_CURRENT_BINARY_DIR}/release-elsewhere)
-bitwise_check(release-unknown-variable STATUS 1 LABELS release
-    LINES "The release reads no variable but RELEASE_DIR and SECOND_MAKE, and was given:" "- RELASE_DIR" "- RELEASE_FOLDER"
-    COMMAND ${CMAKE_COMMAND} -DRELASE_DIR=${elsewhere} -D RELEASE_FOLDER=${elsewhere}
-        -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+bitwise_check(release-unknown-option STATUS 1 LABELS release
+    LINES "The release reads no option but --release-dir and --second-make, and was given:"
+        "- --relase-dir=${elsewhere}" "- --release" "- ${elsewhere}"
+    COMMAND ${BITWISE_CHECK_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/release.py --relase-dir=${elsewhere}
+        --release ${elsewhere})
 
 if(NOT BITWISE_RELEASE_CHECKS)
     return()
@@ -69,7 +71,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/modules/reproducible-tar.cmake)
 bitwise_check(release-make STATUS 0 WITHIN 3600 LABELS release-checks
     HOME ${checks}/make/home TMPDIR ${checks}/make/tmp
     LINES "-- release: in ${release}"
-    COMMAND ${CMAKE_COMMAND} -DRELEASE_DIR=${release} -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+    COMMAND ${BITWISE_CHECK_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/release.py --release-dir=${release})
 set_tests_properties(release-make PROPERTIES FIXTURES_SETUP release-make)
 
 # The checks, each one of release.py's, with the tools it runs, without the
@@ -172,8 +174,8 @@ if(DPKG_QUERY)
         TMPDIR ${other_glibc}/tmp
         MATCHES "and its source, glibc-source 0\\.0-0, are not of one version"
         COMMAND ${CMAKE_COMMAND} -E env "PATH=${other_glibc}/bin:$ENV{PATH}"
-            ${CMAKE_COMMAND} -DRELEASE_DIR=${other_glibc}/tmp/release
-            -P ${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+            ${BITWISE_CHECK_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/release.py
+            --release-dir=${other_glibc}/tmp/release)
 else()
     add_missing_tool_test("no dpkg-query found" "the test release-other-glibc-source"
         LABELS release-checks TESTS release-other-glibc-source)
