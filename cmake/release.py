@@ -41,8 +41,8 @@ passes it on (BITWISE_RELEASE_SOURCES).
 It needs what the windows and linux workflows need, and more: the one list
 of it is the up-front check, lacking(), which says all that is missing at
 once, before it writes anything. Python's standard library alone; the
-tarballs are packed by cmake/modules/reproducible-tar.cmake, as the
-packages are."""
+tarballs are packed by cmake/modules/reproducible_tar.py, with the options
+that the packages are packed with."""
 
 import argparse
 import glob
@@ -60,6 +60,7 @@ import environment  # noqa: E402
 import link_record  # noqa: E402
 import package_owners  # noqa: E402
 import plain_git  # noqa: E402
+import reproducible_tar  # noqa: E402
 import source_tree  # noqa: E402
 
 SOURCE = os.path.dirname(HERE)
@@ -150,17 +151,6 @@ def cmake_set(path, name):
     return None
 
 
-def archived_commit(tree):
-    """The commit and its time that git archive writes into
-    cmake/modules/commit-time.cmake (export-subst), or None where it has not."""
-    path = os.path.join(tree, "cmake", "modules", "commit-time.cmake")
-    commit = (cmake_set(path, "BITWISE_ARCHIVED_COMMIT") or [""])[0]
-    epoch = (cmake_set(path, "BITWISE_ARCHIVED_COMMIT_TIME") or [""])[0]
-    if epoch.isdigit() and commit and all(character in "0123456789abcdef" for character in commit):
-        return commit, epoch
-    return None
-
-
 def project_name(source):
     """<project>-<version>, from project() in CMakeLists.txt."""
     path = os.path.join(source, "CMakeLists.txt")
@@ -183,24 +173,6 @@ def cache_entry(build, name):
             if equals and key.split(":", 1)[0] == name and key[len(name):][:1] == ":":
                 return value
     stop(f"{build}/CMakeCache.txt has no {name}")
-
-
-# ------------------------------------------------------------------ the tar that packs
-
-def reproducible_tar(cmake, **given):
-    """cmake/modules/reproducible-tar.cmake as a command: with no arguments,
-    the tar that can, gzip, and why there is no tar that can (empty where
-    there is one); with TAR, FOLDER, TOP, TIME and OUTPUT, packs."""
-    definitions = [f"-D{name}={value}" for name, value in given.items()]
-    status, out, err = run([cmake, *definitions, "-P", os.path.join(MODULES, "reproducible-tar.cmake")])
-    if status != 0:
-        stop(f"{err}{out}".rstrip("\n"))
-    said = {}
-    for line in out.splitlines():
-        name, colon, value = line.removeprefix("-- ").partition(": ")
-        if colon:
-            said[name] = value
-    return said
 
 
 # ------------------------------------------------------------------ the up-front check
@@ -253,15 +225,14 @@ def lacking(options, found, work, program, sources):
     if not options.second_make:  # what the workflows' tests run
         tools += ["wine", "wineserver", "tmux", "faketime", "strace"]
     found.update((tool, shutil.which(tool)) for tool in tools)
-    if found["cmake"]:
-        packer = reproducible_tar(found["cmake"])
-        found["tar"], found["gzip"] = packer["tar"], packer["gzip"]
-        if packer["lacks"]:
-            missing.append(f"GNU tar 1.28 or newer ({packer['lacks']})")
+    found["tar"], lacks = reproducible_tar.find_tar()
+    found["gzip"] = shutil.which("gzip")
+    if lacks:
+        missing.append(f"GNU tar 1.28 or newer ({lacks})")
     if os.path.exists(os.path.join(SOURCE, ".git")):
         if not shutil.which("git"):
             missing.append("git")
-    elif not archived_commit(SOURCE):
+    elif not plain_git.archived(SOURCE):
         stop(f"{SOURCE} is neither a git checkout nor an extracted source release,"
              " so the release could not say which commit it is.")
     missing += [tool for tool in tools if not found[tool]]
@@ -442,6 +413,14 @@ def libc_version(found):
              " are not of one version: install the two of one version.")
 
 
+def pack(packer, *arguments):
+    """reproducible_tar's <packer> of <arguments>; stops where it fails."""
+    try:
+        packer(*arguments)
+    except RuntimeError as error:
+        stop(str(error))
+
+
 def source_tarball(found, name, work, stage, staging, epoch):
     """The source tarball; the commit it is of. git archive runs in a
     repository of our own that borrows the checkout's objects and nothing
@@ -469,10 +448,9 @@ def source_tarball(found, name, work, stage, staging, epoch):
         must([tar, "-x", "-p", "-f", os.path.join(work, "archive.tar"), "-C", stage])
         os.remove(os.path.join(work, "archive.tar"))
     else:
-        commit, _ = archived_commit(SOURCE)
+        commit, _ = plain_git.archived(SOURCE)
         source_tree.copy(SOURCE, os.path.join(stage, name))
-    reproducible_tar(found["cmake"], TAR=tar, FOLDER=stage, TOP=name, TIME=epoch,
-                     OUTPUT=os.path.join(staging, f"{name}.tar.gz"))
+    pack(reproducible_tar.tar_gz, tar, stage, name, epoch, os.path.join(staging, f"{name}.tar.gz"))
     shutil.rmtree(stage)
     say(f"release: {name}.tar.gz")
     return commit
@@ -503,8 +481,7 @@ def glibc_source(found, work, staging, top, epoch):
     os.makedirs(os.path.join(folder, top))
     pipe([found["tar"], "-c", "-f", "-", "--no-recursion", "-C", root, "-T", os.path.join(work, "glibc-source.list")],
          [found["tar"], "-x", "-p", "-f", "-", "-C", os.path.join(folder, top)])
-    reproducible_tar(found["cmake"], TAR=found["tar"], FOLDER=folder, TOP=top, TIME=epoch,
-                     OUTPUT=os.path.join(staging, f"{top}.tar"))
+    pack(reproducible_tar.tar, found["tar"], folder, top, epoch, os.path.join(staging, f"{top}.tar"))
     shutil.rmtree(folder)
     say(f"release: {top}.tar, from glibc-source {found['glibc-source']}")
     return upstream[0]
@@ -604,7 +581,7 @@ def main():
     stage = os.path.join(work, "stage")
     os.makedirs(staging)
     os.makedirs(stage)
-    archived = archived_commit(SOURCE)
+    archived = plain_git.archived(SOURCE)
     if archived:
         epoch, by = archived[1], "the commit time in the source release"
     else:
@@ -633,7 +610,7 @@ def main():
     # The binary packages, built and tested from the source tarball alone.
     must([found["tar"], "-x", "-p", "-f", os.path.join(staging, f"{name}.tar.gz"), "-C", work])
     tree = os.path.join(work, name)
-    if archived_commit(tree) != (commit, epoch):
+    if plain_git.archived(tree) != (commit, epoch):
         stop(f"{name}.tar.gz does not carry the commit and its time in cmake/modules/commit-time.cmake"
              " (export-subst in .gitattributes)")
     made = {preset: workflow(options, found, preset, tree, work, staging, name) for preset in PRESETS}

@@ -648,8 +648,8 @@ mutation(gzip-names-file TREE release TEST release-same-bytes
         done]])
 mutation(package-dated-by-install TREE release TEST release-same-bytes
     FAILS "linux-[a-z0-9_]+\\.tar\\.gz, packed again a year later, in another time zone and with umask 077, is not the same bytes"
-    EDIT build/release-checks/tests/release-work/bitwise-*/cmake/modules/reproducible-tar.cmake
-        [[--mtime=@${time} ]] "")
+    EDIT build/release-checks/tests/release-work/bitwise-*/cmake/modules/reproducible-tar.txt
+        "--mtime=@@TIME@\n" "")
 # What the project writes in the notices, in the Linux package: the summary
 # losing a licence's exception, and a sentence naming a source file that is
 # not published (the package packed again with its notices so changed).
@@ -686,7 +686,7 @@ mutation(tar-owner-kept TREE release TEST release-another-maker COMMIT
     FAILS "packed again by user 4242 a year later \\([^)]+\\), is not this release:"
         "/bitwise-@VERSION@\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@\\.tar\\.gz"
         "/bitwise-@VERSION@-linux-[a-z0-9_]+\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@-linux-"
-    EDIT cmake/modules/reproducible-tar.cmake "--sort=name --owner=0 --group=0" "--sort=name")
+    EDIT cmake/modules/reproducible-tar.txt "--owner=0\n--group=0\n" "")
 mutation(export-takes-clone-attributes TREE release TEST release-another-maker COMMIT
     FAILS "the release made by another maker, in .+/bitwise/build/release, is not this release:"
         "/bitwise-@VERSION@\\.tar\\.gz differs from [^ ]+/release/bitwise-@VERSION@\\.tar\\.gz"

@@ -16,15 +16,6 @@
 #       the same, not compressed: for files that are compressed already.
 # Only GNU tar 1.28 and newer have the options for that (gtar on the BSDs
 # and macOS); gzip must be on PATH. A symbolic link is packed as the link.
-#
-# As a command, for the release (cmake/release.py), which packs as the
-# packages do:
-#   cmake -P cmake/modules/reproducible-tar.cmake
-#       says "-- tar: <tar>", "-- gzip: <gzip>" and "-- lacks: <why>", as
-#       bitwise_find_tar finds them (an empty <tar> where none can)
-#   cmake -DTAR=<tar> -DFOLDER=<folder> -DTOP=<top> -DTIME=<time> -DOUTPUT=<output>
-#         -P cmake/modules/reproducible-tar.cmake
-#       bitwise_tar_gz where <output> ends in .gz, else bitwise_tar
 
 set(BITWISE_REPRODUCIBLE_TAR ${CMAKE_CURRENT_LIST_FILE})
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.txt BITWISE_TAR_OPTIONS REGEX "^--")
@@ -82,16 +73,3 @@ function(bitwise_tar_gz tar folder top time output)
         message(FATAL_ERROR "Could not compress ${output}: gzip returned ${result}")
     endif()
 endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    if(NOT DEFINED OUTPUT)
-        bitwise_find_tar(tar)
-        message(STATUS "tar: ${tar}")
-        message(STATUS "gzip: ${BITWISE_GZIP}")
-        message(STATUS "lacks: ${tar_LACKS}")
-    elseif(OUTPUT MATCHES "\\.gz$")
-        bitwise_tar_gz("${TAR}" "${FOLDER}" "${TOP}" "${TIME}" "${OUTPUT}")
-    else()
-        bitwise_tar("${TAR}" "${FOLDER}" "${TOP}" "${TIME}" "${OUTPUT}")
-    endif()
-endif()

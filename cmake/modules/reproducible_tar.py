@@ -8,11 +8,17 @@ builder's user, or the files' times and other mode bits. GNU tar packs it,
 reproducible-tar.txt beside this lists, as reproducible-tar.cmake packs
 CPack's; gzip -n compresses it, recording no name or time. Both run
 without the settings of the caller's environment (environment.py), LC_ALL
-C. A symbolic link is packed as the link."""
+C. A symbolic link is packed as the link. As a command, for whoever packs
+under a wrapper of its own (another user, another clock):
+
+    python3 reproducible_tar.py <tar> <folder> <top> <time> <output>
+
+packs a .tar.gz where <output> ends in .gz, else a tar."""
 
 import os
 import shutil
 import subprocess
+import sys
 
 import environment
 
@@ -58,8 +64,17 @@ def tar_gz(tar_program, folder, top, time, output):
     """The same, compressed by gzip -n -9."""
     tar(tar_program, folder, top, time, f"{output}.tar")
     with open(output, "wb") as stream:
-        done = run(["gzip", "-n", "-9", "-c", f"{output}.tar"], stdout=stream)
+        done = run([shutil.which("gzip") or "gzip", "-n", "-9", "-c", f"{output}.tar"], stdout=stream)
     os.remove(f"{output}.tar")
     if done.returncode != 0:
         os.remove(output)
         raise RuntimeError(f"Could not compress {output}: gzip returned {done.returncode}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit("usage: python3 reproducible_tar.py <tar> <folder> <top> <time> <output>")
+    try:
+        (tar_gz if sys.argv[5].endswith(".gz") else tar)(*sys.argv[1:])
+    except RuntimeError as error:
+        sys.exit(str(error))

@@ -165,48 +165,22 @@ def git(source, *arguments):
     return done.stdout.decode("utf-8").strip()
 
 
-def cmake_script(release, name, text, prefix=(), **where):
-    """Runs a script of the release's own functions (cmake/modules/), written
-    into the scratch folder, with cmake -P; its output."""
-    path = os.path.join(release.options.scratch, f"{name}.cmake")
-    with open(path, "w", encoding="utf-8") as stream:
-        stream.write(f"cmake_minimum_required(VERSION 3.25)\n{text}")
-    return must(name, [*prefix, release.options.cmake, "-P", path], **where)
-
-
-def cmake_quoted(text):
-    """<text> as a quoted argument of CMake's."""
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("$", "\\$").replace(";", "\\;") + '"'
-
-
 def commit_and_time(release):
     """The commit that the release is of, and its time, which dates every
-    entry: as the release takes them (cmake/modules/commit-time.cmake), but
-    for SOURCE_DATE_EPOCH, which the release overrides."""
-    source = cmake_quoted(release.source)
-    scratch = cmake_quoted(os.path.join(release.options.scratch, "commit"))
-    said = cmake_script(release, "commit", f"""\
-include({cmake_quoted(os.path.join(release.source, "cmake", "modules", "commit-time.cmake"))})
-bitwise_commit_time(epoch {source} {scratch})
-if(EXISTS {cmake_quoted(os.path.join(release.source, ".git"))})
-    bitwise_git({source} {scratch} OUTPUT_VARIABLE commit rev-parse --verify HEAD^{{commit}})
-else()
-    set(commit ${{BITWISE_ARCHIVED_COMMIT}})
-endif()
-message("${{commit}} ${{epoch}}")
-""", env={name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"})
-    commit, epoch = said.split()
-    return commit, epoch
+    entry: as the release takes them (cmake/modules/plain_git.py)."""
+    try:
+        return plain_git.commit_and_time(release.source)
+    except RuntimeError as error:
+        stop("git", str(error))
 
 
 def pack_source(release, tar, folder, output, prefix=(), **where):
-    """The source tarball packed again from <folder>/<its top folder>, by the
-    release's own function (cmake/modules/reproducible-tar.cmake)."""
+    """The source tarball packed again from <folder>/<its top folder>, as
+    the release packs it (cmake/modules/reproducible_tar.py), under
+    <prefix>."""
     _, epoch = commit_and_time(release)
-    cmake_script(release, "pack-source", f"""\
-include({cmake_quoted(os.path.join(release.source, "cmake", "modules", "reproducible-tar.cmake"))})
-bitwise_tar_gz({cmake_quoted(tar)} {cmake_quoted(folder)} {release.name} {epoch} {cmake_quoted(output)})
-""", prefix, **where)
+    must("pack-source", [*prefix, sys.executable, os.path.join(release.source, "cmake", "modules", "reproducible_tar.py"),
+                         tar, folder, release.name, epoch, output], **where)
 
 
 # ------------------------------------------------------------------ the files, as users get them
