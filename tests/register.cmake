@@ -23,14 +23,16 @@ find_tool(SH sh REQUIRED)
 # the tests' readers in python/ (cmake/modules/python.cmake).
 include(${PROJECT_SOURCE_DIR}/cmake/modules/python.cmake)
 
-# The runner, check.py, needs the standard library alone: the build's
-# Python, which configure found, or else Debian's own; as the interpreter
-# itself, which a launcher on PATH (pyenv's shim, a shell script) would
-# otherwise start again for every test.
-bitwise_python(BITWISE_CHECK_PYTHON SAYING "bitwise tests: the runner runs with" argparse=python3)
+# The runners, check.py and mutate.py, need the standard library alone,
+# mutate.py that of Python 3.11 or later (tomllib): the build's Python,
+# which configure found, or else Debian's own; as the interpreter itself,
+# which a launcher on PATH (pyenv's shim, a shell script) would otherwise
+# start again for every test.
+bitwise_python(BITWISE_CHECK_PYTHON SAYING "bitwise tests: the runner runs with" argparse=python3
+    tomllib=python3)
 if(NOT BITWISE_CHECK_PYTHON)
-    message(FATAL_ERROR "The tests' runner, tests/check.py, needs Python 3 (install python3),"
-        " or configure with -DBUILD_TESTING=OFF.")
+    message(FATAL_ERROR "The tests' runners, tests/check.py and tests/mutate.py, need Python 3.11"
+        " or later (install python3), or configure with -DBUILD_TESTING=OFF.")
 endif()
 execute_process(COMMAND ${BITWISE_CHECK_PYTHON} -c "import sys; print(sys.executable)"
     OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
@@ -130,7 +132,7 @@ endfunction()
 
 # bitwise_condition(<condition> <if() arguments>...): whether this build
 # has <condition>, something that a row of the table of mutations may NEED
-# (tests/mutations.cmake), as the build has no test of that row's where it
+# (tests/mutations.toml), as the build has no test of that row's where it
 # lacks it: ON where if(<arguments>) holds, and OFF otherwise, as
 # has_<condition> in the caller too. Each is decided once, by the concern
 # that registers those tests, from what decides whether they are
