@@ -27,8 +27,8 @@ edit replaces every text in its file (a path below the copy's top, where a
 must hold it; save names paths below the copy that run's command (run in
 the copy's top) breaks, which are put back after it; commit commits the
 edits in the copy, for a test that makes something again from the
-committed tree (a second make of the release); the test then runs on what
-setup made, without running setup again. Everything is undone afterwards,
+committed tree (a second make of the release). In a tree with a setup, the
+test runs on what that made, without it. Everything is undone afterwards,
 even after a failure, the commit dropped.
 
 rows needs no build, and takes a second: it finds a row gone stale before
@@ -174,11 +174,11 @@ def say(output):
     sys.stdout.buffer.flush()
 
 
-def run(command, folder):
+def run(command, folder, env=None):
     """The command in folder: whether it passed, and its output, both
     streams together."""
     try:
-        done = subprocess.run(command, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        done = subprocess.run(command, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     except OSError as error:
         return False, f"{command[0]}: {error.strerror}\n".encode()
     return done.returncode == 0, done.stdout
@@ -291,7 +291,7 @@ def run_row(name, row, tree, options):
             passed, output = run(plain_git.command(
                 folder, "-c", "user.name=mutation", "-c", "user.email=mutation@bitwise.invalid",
                 "-c", "commit.gpgSign=false", "commit", "-q", "-a", "--no-verify", "-m", f"mutation {name}"),
-                folder)
+                folder, env=plain_git.environment())
             if not passed:
                 raise Stop(f"{os.fsdecode(output)}\nits edits could not be committed (above)")
         passed, output = run(build, folder)
