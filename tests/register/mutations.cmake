@@ -48,8 +48,7 @@ if(NOT rows_checked AND NOT BITWISE_MUTATIONS)
 endif()
 
 # With BITWISE_MUTATIONS, one test for each tree, and one for each row, as
-# the runner lists them: "tree <tree> <preset>" and "row <row> <tree>
-# <test> [<condition>...]", a line each; and where the rows are checked,
+# the runner lists them (mutate.py list); and where the rows are checked,
 # what the rows check's build below needs: the tests of the rows built with
 # the preset default, and what those rows NEED.
 execute_process(COMMAND ${mutate} list OUTPUT_VARIABLE listed ERROR_VARIABLE error RESULT_VARIABLE result)
