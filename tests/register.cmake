@@ -22,13 +22,14 @@ find_tool(SH sh REQUIRED)
 # The one Python 3 of the build, BITWISE_PYTHON, which configure has chosen
 # and named (cmake/modules/python.cmake); bitwise_python_lacks(<variable>
 # <module>...) names the packages of the modules it cannot import, for a
-# check that skips without them. The runner, check.py, needs the standard
-# library alone.
+# check that skips without them. The runners, check.py and mutate.py, need
+# the standard library alone, that of Python 3.11 or later (tomllib).
 include(${PROJECT_SOURCE_DIR}/cmake/modules/python.cmake)
 set(BITWISE_CHECK_PYTHON ${BITWISE_PYTHON})
-if(NOT BITWISE_CHECK_PYTHON)
-    message(FATAL_ERROR "The tests' runner, tests/check.py, needs Python 3 (install python3),"
-        " or configure with -DBUILD_TESTING=OFF.")
+bitwise_python_lacks(lacks tomllib)
+if(NOT BITWISE_CHECK_PYTHON OR lacks)
+    message(FATAL_ERROR "The tests' runners, tests/check.py and tests/mutate.py, need Python 3.11"
+        " or later (install python3), or configure with -DBUILD_TESTING=OFF.")
 endif()
 set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} ${BITWISE_TESTS_SOURCE_DIR}/check.py)
 
@@ -128,7 +129,7 @@ endfunction()
 
 # bitwise_condition(<condition> <if() arguments>...): whether this build
 # has <condition>, something that a row of the table of mutations may NEED
-# (tests/mutations.cmake), as the build has no test of that row's where it
+# (tests/mutations.toml), as the build has no test of that row's where it
 # lacks it: ON where if(<arguments>) holds, and OFF otherwise, as
 # has_<condition> in the caller too. Each is decided once, by the concern
 # that registers those tests, from what decides whether they are

@@ -11,25 +11,13 @@
 #
 # sets, in the caller's scope:
 #
-#   BITWISE_FACTS               the names below that the table of mutations
-#                               takes as placeholders, @<name>@
 #   BITWISE_FACT_TITLE          the window's title
 #   BITWISE_FACT_VERSION        the version
 #   BITWISE_FACT_LINE_COUNT     how many lines the program writes
 #   BITWISE_FACT_LINE_<n>       line <n> (from 1), without its line end
-#   BITWISE_FACT_ROFF_LINE_<n>  line <n> as the man page writes it, each - as \-
-#   BITWISE_FACT_EXE_BYTES      how many bytes the .exe writes in all (its C
-#                               runtime ends each line with CR LF)
-#   BITWISE_FACT_EXE_LINE_BYTES the bytes of each of its writes, a line
-#                               each: "29, 28, ..."
 #   BITWISE_REPORT_POSIX        the lines as a POSIX program writes them
-#   BITWISE_REPORT_WINDOWS      and as the .exe does
 #
-#   bitwise_expand_facts(<variable> LITERAL|REGEX)
-#
-# replaces each @<name>@ of BITWISE_FACTS in the variable's text by the
-# fact, as it is (LITERAL) or as a regular expression that matches just
-# it (REGEX).
+# (The table of mutations reads the same files itself: tests/mutate.py.)
 
 function(bitwise_read_facts source version)
     set(facts ${source}/tests/expected.txt ${source}/tests/title.txt)
@@ -50,10 +38,8 @@ function(bitwise_read_facts source version)
     endif()
     # Walked with string(FIND): a CMake list would split or join the lines
     # at a ; or [ ] that they may hold.
-    set(names TITLE VERSION LINE_COUNT EXE_BYTES EXE_LINE_BYTES)
     set(rest "${report}")
     set(count 0)
-    set(sizes "")
     while(NOT rest STREQUAL "")
         string(FIND "${rest}" "\n" end)
         string(SUBSTRING "${rest}" 0 ${end} line)
@@ -61,35 +47,10 @@ function(bitwise_read_facts source version)
         string(SUBSTRING "${rest}" ${end} -1 rest)
         math(EXPR count "${count} + 1")
         set(BITWISE_FACT_LINE_${count} "${line}" PARENT_SCOPE)
-        string(REPLACE "-" "\\-" roff "${line}")
-        set(BITWISE_FACT_ROFF_LINE_${count} "${roff}" PARENT_SCOPE)
-        list(APPEND names LINE_${count} ROFF_LINE_${count})
-        string(LENGTH "${line}" size)
-        math(EXPR size "${size} + 2")
-        list(APPEND sizes ${size})
     endwhile()
-    string(LENGTH "${report}" bytes)
-    math(EXPR bytes "${bytes} + ${count}")
-    list(JOIN sizes ", " sizes)
-    string(REPLACE "\n" "\r\n" windows "${report}")
-    set(BITWISE_FACTS ${names} PARENT_SCOPE)
     set(BITWISE_FACT_TITLE "${title}" PARENT_SCOPE)
     set(BITWISE_FACT_VERSION "${version}" PARENT_SCOPE)
     set(BITWISE_FACT_LINE_COUNT ${count} PARENT_SCOPE)
-    set(BITWISE_FACT_EXE_BYTES ${bytes} PARENT_SCOPE)
-    set(BITWISE_FACT_EXE_LINE_BYTES "${sizes}" PARENT_SCOPE)
     set(BITWISE_REPORT_POSIX "${report}" PARENT_SCOPE)
-    set(BITWISE_REPORT_WINDOWS "${windows}" PARENT_SCOPE)
 endfunction()
 
-function(bitwise_expand_facts variable how)
-    set(text "${${variable}}")
-    foreach(name IN LISTS BITWISE_FACTS)
-        set(value "${BITWISE_FACT_${name}}")
-        if(how STREQUAL "REGEX")
-            string(REGEX REPLACE [=[([][\.*+?^$()|\\])]=] [[\\\1]] value "${value}")
-        endif()
-        string(REPLACE "@${name}@" "${value}" text "${text}")
-    endforeach()
-    set(${variable} "${text}" PARENT_SCOPE)
-endfunction()

@@ -26,7 +26,7 @@ set(BITWISE_FALLBACK_PYTHON /usr/bin/python3 CACHE FILEPATH
     "Debian's own Python 3, which configure takes where find_package(Python3)'s imports fewer of the modules")
 
 # Each module that a writer or a check imports, with its Debian package.
-set(BITWISE_PYTHON_MODULES debian.copyright=python3-debian elftools=python3-pyelftools
+set(BITWISE_PYTHON_MODULES tomllib=python3 debian.copyright=python3-debian elftools=python3-pyelftools
     pefile=python3-pefile pyflakes=python3-pyflakes)
 
 function(bitwise_choose_python)

@@ -1,28 +1,28 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# The table of mutations, tests/mutations.cmake, as tests (label
+# The table of mutations, tests/mutations.toml, as tests (label
 # mutations, with BITWISE_MUTATIONS: cmake --workflow --preset mutations):
 # for each tree, mutations-tree-<tree>, and for each row, mutation-<row>,
-# each run by tests/scripts/mutate.cmake. In every build but one of the
-# source release, harness-mutation-rows finds a stale row in a second, with
-# no build: its edits must hold in the sources as they are, and in a build
-# of a preset, the tests of the rows built with it must be registered here,
-# but those of rows that NEED what this build lacks;
-# harness-mutation-rows-shared runs that check in a build that cannot link
-# statically, made below.
+# each run by tests/mutate.py, which lists them for configure. In every
+# build but one of the source release, harness-mutation-rows finds a stale
+# row in a second, with no build: its edits must hold in the sources as
+# they are, and in a build of a preset, the tests of the rows built with it
+# must be registered here, but those of rows that NEED what this build
+# lacks; harness-mutation-rows-shared runs that check in a build that
+# cannot link statically, made below.
 # (The table is the developers'; a build of the source release, as the
 # release's own workflows and packagers make, has no use for it, and the
 # release of a row that commits its break is of a tree where that row's own
 # edit is gone.)
-option(BITWISE_MUTATIONS "Register the table of mutations (tests/mutations.cmake): each \
+option(BITWISE_MUTATIONS "Register the table of mutations (tests/mutations.toml): each \
 breaks a scratch copy of the sources, which the test it names must then fail." OFF)
-set(mutate_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/mutate.cmake)
-set(mutate ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION})
+set(mutate ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/mutate.py --version=${PROJECT_VERSION}
+    --cmake=${CMAKE_COMMAND} --ctest=${CMAKE_CTEST_COMMAND})
 
 set(preset "")
 if(BITWISE_PRESET)
-    set(preset -DPRESET=${BITWISE_PRESET} -DBUILD=${PROJECT_BINARY_DIR} -DCONDITIONS=${BITWISE_CONDITIONS})
+    set(preset --preset=${BITWISE_PRESET} --build=${PROJECT_BINARY_DIR} --conditions=${BITWISE_CONDITIONS})
 endif()
 # In the groups of the presets that run one label alone, too.
 set(labels harness)
@@ -41,62 +41,59 @@ endif()
 if(rows_checked)
     bitwise_check(harness-mutation-rows STATUS 0 WITHIN 60 LABELS ${labels}
         LINES "ok: the edits of the rows of the table of mutations hold in the sources"
-        COMMAND ${mutate} -DACTION=rows ${preset} -P ${mutate_script})
+        COMMAND ${mutate} ${preset} rows)
 endif()
 if(NOT rows_checked AND NOT BITWISE_MUTATIONS)
     return()
 endif()
 
-# With BITWISE_MUTATIONS, one test for each tree, and one for each row; and
-# where the rows are checked, what the rows check's build below needs: the
-# tests of the rows built with the preset default, and what those rows NEED.
+# With BITWISE_MUTATIONS, one test for each tree, and one for each row, as
+# the runner lists them (mutate.py list); and where the rows are checked,
+# what the rows check's build below needs: the tests of the rows built with
+# the preset default, and what those rows NEED.
+execute_process(COMMAND ${mutate} list OUTPUT_VARIABLE listed ERROR_VARIABLE error RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${error}tests/mutate.py did not list the table of mutations (above)")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/mutations.toml ${CMAKE_CURRENT_SOURCE_DIR}/mutate.py)
 set(mutations ${CMAKE_CURRENT_BINARY_DIR}/mutations)
 set(default_tests "")
 set(default_needs "")
 set(missing_rows 0)
-set(mutate_rows ${mutate})
-list(APPEND mutate -DSCRATCH=${mutations} -DPYTHON=${BITWISE_CHECK_PYTHON}
-    -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/check.py)
-function(mutation_tree tree)
-    list(FIND ARGN PRESET at)
-    math(EXPR at "${at} + 1")
-    list(GET ARGN ${at} tree_preset)
-    set(${tree}_PRESET ${tree_preset} PARENT_SCOPE)
-    if(NOT BITWISE_MUTATIONS)
-        return()
+string(REPLACE "\n" ";" listed "${listed}")
+foreach(line IN LISTS listed)
+    if(line STREQUAL "")
+        continue() # past the last line's end
     endif()
-    bitwise_check(mutations-tree-${tree} STATUS 0 WITHIN 1800 LABELS mutations
-        COMMAND ${mutate} -DACTION=tree -DTREE=${tree} -P ${mutate_script})
-    set_tests_properties(mutations-tree-${tree} PROPERTIES FIXTURES_SETUP mutations-${tree}
-        RESOURCE_LOCK mutations-${tree})
-endfunction()
-function(mutation row)
-    read_row("TREE;TEST;FAILS;SAVE;RUN;COMMIT;NEEDS")
-    if(${row_TREE}_PRESET STREQUAL "default")
-        list(APPEND default_tests ${row_TEST})
-        list(APPEND default_needs ${row_NEEDS})
-        set(default_tests "${default_tests}" PARENT_SCOPE)
-        set(default_needs "${default_needs}" PARENT_SCOPE)
-        if(row_TEST STREQUAL "notices-unknown-archive")
-            math(EXPR missing_rows "${missing_rows} + 1")
-            set(missing_rows ${missing_rows} PARENT_SCOPE)
+    string(REPLACE " " ";" fields "${line}")
+    list(POP_FRONT fields kind name)
+    if(kind STREQUAL "tree")
+        set(${name}_PRESET ${fields})
+        if(BITWISE_MUTATIONS)
+            bitwise_check(mutations-tree-${name} STATUS 0 WITHIN 1800 LABELS mutations
+                COMMAND ${mutate} --scratch=${mutations} tree ${name})
+            set_tests_properties(mutations-tree-${name} PROPERTIES FIXTURES_SETUP mutations-${name}
+                RESOURCE_LOCK mutations-${name})
+        endif()
+    elseif(kind STREQUAL "row")
+        list(POP_FRONT fields tree test) # and what it NEEDS
+        if(${tree}_PRESET STREQUAL "default")
+            list(APPEND default_tests ${test})
+            list(APPEND default_needs ${fields})
+            if(test STREQUAL "notices-unknown-archive")
+                math(EXPR missing_rows "${missing_rows} + 1")
+            endif()
+        endif()
+        if(BITWISE_MUTATIONS)
+            bitwise_check(mutation-${name} STATUS 0 WITHIN 1800 LABELS mutations
+                LINES "${name}: ${test} failed, and passes again once the break is undone"
+                COMMAND ${mutate} --scratch=${mutations} row ${name})
+            set_tests_properties(mutation-${name} PROPERTIES FIXTURES_REQUIRED mutations-${tree}
+                RESOURCE_LOCK mutations-${tree})
         endif()
     endif()
-    if(NOT BITWISE_MUTATIONS)
-        return()
-    endif()
-    bitwise_check(mutation-${row} STATUS 0 WITHIN 1800 LABELS mutations
-        LINES "-- ${row}: ${row_TEST} failed, and passes again once the break is undone"
-        COMMAND ${mutate} -DACTION=row -DROW=${row} -P ${mutate_script})
-    set_tests_properties(mutation-${row} PROPERTIES FIXTURES_REQUIRED mutations-${row_TREE}
-        RESOURCE_LOCK mutations-${row_TREE})
-endfunction()
-include(${PROJECT_SOURCE_DIR}/cmake/modules/facts.cmake)
-bitwise_read_facts(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
-include(${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/mutations.cmake ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt
-    ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)
+endforeach()
 if(NOT rows_checked)
     return()
 endif()
@@ -121,6 +118,5 @@ file(CONFIGURE OUTPUT ${shared}/conditions.txt CONTENT "static OFF\nrelink OFF\n
 bitwise_check(harness-mutation-rows-shared STATUS 1 LABELS harness
     MATCHES "passed over [0-9]+ rows, whose tests this build rightly does not register, as it lacks what they NEED: program-account \\(static\\), relink-glibc \\(relink\\) "
         "FAIL: [a-z0-9-]+: its test, notices-unknown-archive, is not registered in ${shared}, a build of the preset default"
-        "Rows of tests/mutations\\.cmake are stale, at ${missing_rows} places"
-    COMMAND ${mutate_rows} -DACTION=rows -DPRESET=default -DBUILD=${shared}
-        -DCONDITIONS=${shared}/conditions.txt -P ${mutate_script})
+        "Rows of tests/mutations\\.toml are stale, at ${missing_rows} places"
+    COMMAND ${mutate} --preset=default --build=${shared} --conditions=${shared}/conditions.txt rows)
