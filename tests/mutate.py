@@ -64,6 +64,7 @@ SOURCE = os.path.dirname(HERE)
 sys.path[:0] = [os.path.join(HERE, "python"), os.path.join(SOURCE, "cmake", "modules")]
 import expectation  # noqa: E402 (the readers' modules, beside this)
 import plain_git  # noqa: E402
+import source_tree  # noqa: E402
 
 TABLE = "tests/mutations.toml"
 TREE_KEYS = {"name": str, "preset": str, "configure": list, "setup": str, "source_copy": str}
@@ -75,18 +76,6 @@ REGEX_SPECIAL = "[]\\.*+?^$()|"
 
 class Stop(Exception):
     """A failure, said in one message."""
-
-
-def read_facts(source, version):
-    """The facts, as (name, value) pairs, in the order they are filled in."""
-    title = expectation.read_title(os.path.join(source, "tests", "title.txt"))
-    lines = expectation.read_lines(os.path.join(source, "tests", "expected.txt"))
-    sizes = [len(line.encode("utf-8")) + 2 for line in lines]
-    facts = [("TITLE", title), ("VERSION", version), ("LINE_COUNT", str(len(lines))),
-             ("EXE_BYTES", str(sum(sizes))), ("EXE_LINE_BYTES", ", ".join(map(str, sizes)))]
-    for number, line in enumerate(lines, 1):
-        facts += [(f"LINE_{number}", line), (f"ROFF_LINE_{number}", line.replace("-", "\\-"))]
-    return facts
 
 
 def fill(text, facts, regex=False):
@@ -128,7 +117,7 @@ def load(source, version):
     unknown = set(table) - {"tree", "row"}
     if unknown:
         raise Stop(f"{TABLE}: {', '.join(sorted(unknown))}: neither [[tree]] nor [[row]]")
-    facts = read_facts(source, version)
+    facts = expectation.named_facts(source, version)
     trees, rows = {}, {}
     for tree in table.get("tree", []):
         what = f"the tree {tree.get('name')}"
@@ -184,17 +173,15 @@ def run(command, folder, env=None):
     return done.returncode == 0, done.stdout
 
 
-def copy(source, destination, leave=()):
+def copy(source, destination):
     """destination afresh, a copy of source, a file or a folder, as cp -a
-    makes it (modes, times, symbolic links as links), but for the names in
-    leave at its top."""
+    makes it (modes, times, symbolic links as links): what a row SAVEs."""
     if os.path.isdir(destination) and not os.path.islink(destination):
         shutil.rmtree(destination)
     elif os.path.lexists(destination):
         os.remove(destination)
     if os.path.isdir(source) and not os.path.islink(source):
-        shutil.copytree(source, destination, symlinks=True,
-                        ignore=lambda folder, names: [n for n in names if folder == source and n in leave])
+        shutil.copytree(source, destination, symlinks=True)
     else:
         shutil.copy2(source, destination, follow_symlinks=False)
 
@@ -212,7 +199,7 @@ def make_tree(name, tree, options):
     folder = os.path.join(options.scratch, name)
     if os.path.lexists(folder):
         shutil.rmtree(folder)
-    copy(SOURCE, folder, leave=("build",))
+    source_tree.copy(SOURCE, folder, git=True)  # configure dates the build by its commit
     configure = [argument.replace("@SOURCE@", folder) for argument in tree.get("configure", [])]
     passed, output = run([options.cmake, "--preset", tree["preset"], *configure], folder)
     if not passed:

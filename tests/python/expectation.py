@@ -1,9 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-"""What the tests' readers share: the program's facts as placeholders, and
-an account compared whole with the expectation a reviewer approved, or
-written there (bless)."""
+"""The program's facts, read where each is written (the window's title in
+tests/title.txt, the lines in tests/expected.txt, the version given from
+project()), with what follows from them; and what the tests' readers
+share: the facts as placeholders, and an account compared whole with the
+expectation a reviewer approved, or written there (bless)."""
 
 import argparse
 import os
@@ -39,6 +41,23 @@ def read_facts(pairs, title=None, lines=None):
         for number, line in enumerate(read_lines(lines), 1):
             facts.append((f"@LINE_{number}@", line))
     facts.sort(key=lambda fact: -len(fact[1]))
+    return facts
+
+
+def named_facts(source, version):
+    """The facts by name, as (name, value) pairs in the order they are
+    filled in, for the table of mutations' @<name>@: TITLE, VERSION,
+    LINE_COUNT, EXE_BYTES (the bytes the .exe writes in all, each line ended
+    with CR LF), EXE_LINE_BYTES (those of each of its writes: "29, 28,
+    ..."), and for each line, LINE_<n> (from 1) and ROFF_LINE_<n> (as the
+    man page writes it, each - as \\-)."""
+    title = read_title(os.path.join(source, "tests", "title.txt"))
+    lines = read_lines(os.path.join(source, "tests", "expected.txt"))
+    sizes = [len(line.encode("utf-8")) + 2 for line in lines]
+    facts = [("TITLE", title), ("VERSION", version), ("LINE_COUNT", str(len(lines))),
+             ("EXE_BYTES", str(sum(sizes))), ("EXE_LINE_BYTES", ", ".join(map(str, sizes)))]
+    for number, line in enumerate(lines, 1):
+        facts += [(f"LINE_{number}", line), (f"ROFF_LINE_{number}", line.replace("-", "\\-"))]
     return facts
 
 
