@@ -92,7 +92,7 @@ mutation(output-unchecked TREE default TEST stdout-full
     FAILS "FAIL: exit status 0 \\(0\\), wanted 1"
     EDIT main.cpp "if (!std::cout) {" "if (false) {")
 mutation(title-in-background TREE default TEST terminal-background
-    FAILS "FAIL: exit status 124 \\(124\\), wanted 0"
+    FAILS "FAIL: the program did not end by itself: it was stopped \\(SIGTTOU\\), and is killed"
     EDIT console_title.h "if (tcgetpgrp(tty) == getpgrp()) {" "if (tty >= 0) {")
 mutation(title-on-dumb-terminal TREE default TEST terminal-dumb
     FAILS "FAIL: window title \"@TITLE@\", wanted \"before\""
@@ -163,7 +163,7 @@ mutation(arguments-refused TREE default TEST arguments
     EDIT main.cpp "int main()\n{\n"
         "int main(int argc, char *argv[])\n{\n    if (argc > 1) {\n        std::cerr << \"usage: \" << argv[0] << '\\n';\n        return 2;\n    }\n")
 mutation(waits-for-enter TREE default TEST stdin-silent
-    FAILS "FAIL: the program did not end by itself: launch: [^ ]+ still running after [0-9]+ seconds: killed"
+    FAILS "FAIL: the program did not end by itself: [^ ]+ still running after [0-9]+ seconds: killed"
     EDIT main.cpp "        return 1;\n    }\n    return 0;\n}" "        return 1;\n    }\n    std::cin.get();\n    return 0;\n}")
 # The title in a terminal: sent through a descriptor opened for reading;
 # sent only where standard output is the terminal; and sent to standard
@@ -194,23 +194,29 @@ mutation(wine-lines-held TREE windows TEST one-write-per-line
     EDIT main.cpp [[    SetConsoleTitleA("@TITLE@");]] [[    std::ios_base::sync_with_stdio(false);
     SetConsoleTitleA("@TITLE@");]])
 
-# The harness's tools: launch reading past its command line; run-case.sh
+# The harness's tools: launch reading past its command line; cases.py
 # taking an unknown target for POSIX's, and leaving its own tmux server,
-# with the pane's hung program, running; and launch, hung up, dying before
-# it kills its program's group.
+# with the pane's hung program, running; its pane, hung up, dying before
+# it kills its program's group; and launch so.
 mutation(limit-read-past-end TREE default TEST harness-launch-limit-without-seconds
     FAILS "it ended with \"[^\"]+\", not with exit status 2"
     EDIT tests/launch/launch.cpp "            if (++first == args.size()) {\n                return usage();\n            }\n"
         "            ++first;\n")
 mutation(unknown-target-as-posix TREE default TEST harness-unknown-target
     FAILS "it ended with \"0\", not with exit status 2"
-    EDIT tests/run-case.sh [[    *)       usage "no such target: $target (posix or windows)" ;;]]
-        [[    *)       eol='' broken_status=SIGPIPE broken_err='' ;;]])
+    EDIT tests/cases.py [[    if options.target not in TARGETS:
+        usage(f"no such target: {options.target} (posix or windows)")]]
+        [[    if options.target not in TARGETS:
+        options.target = "posix"]])
 mutation(case-server-left TREE default TEST harness-hang-terminal
     FAILS "it left its program running: .*/held was still held open"
-    EDIT tests/run-case.sh [[    trap '[ ! -S tmux ] || "$tmux" -S tmux kill-server; cd / && rm -rf "$work"' EXIT]]
-        [[    trap 'cd / && rm -rf "$work"' EXIT]])
-mutation(hung-up-group-survives TREE default TEST harness-hang-no-terminal
+    EDIT tests/cases.py [[("kill-session", "-t", case.session) if options.server else ("kill-server",)]]
+        [[("kill-session", "-t", case.session) if options.server else ("list-sessions",)]])
+mutation(pane-hung-up-group-survives TREE default TEST harness-hang-no-terminal
+    FAILS "it left its program running: .*/held was still held open"
+    EDIT tests/cases.py "        kill_program()\n        signal.signal(sig, signal.SIG_DFL)\n        os.kill(os.getpid(), sig)\n"
+        "        signal.signal(sig, signal.SIG_DFL)\n        os.kill(os.getpid(), sig)\n        kill_program()\n")
+mutation(hung-up-group-survives TREE default TEST harness-hang-launch-hung-up
     FAILS "it left its program running: .*/held was still held open"
     EDIT tests/launch/launch.cpp "        kill_group(child);\n        if (sig != SIGCHLD && sig != SIGALRM) {\n            die_of(sig);\n        }\n"
         "        if (sig != SIGCHLD && sig != SIGALRM) {\n            die_of(sig);\n        }\n        kill_group(child);\n")
@@ -243,7 +249,7 @@ mutation(static-request-as-auto TREE default TEST harness-static-refused
 # The harness.
 mutation(case-difference-unshown TREE default TEST harness-case-differs
     FAILS "its output has no line: -@LINE_3@0\\$"
-    EDIT tests/run-case.sh "diff -u wanted-shown got-shown | awk '" ": | awk '")
+    EDIT tests/cases.py "            sys.stdout.write(line)\n" "")
 # Rows gone stale: an edit whose text the sources no longer hold, and a row
 # whose test is no longer registered where its tree is built.
 mutation(row-edit-stale TREE default TEST harness-mutation-rows
@@ -272,9 +278,10 @@ mutation(preset-variable-unused TREE default TEST harness-configure-untested
     EDIT CMakeLists.txt [[set(BITWISE_PRESET "" CACHE STRING]] [[set(BITWISE_PRESET_UNUSED "" CACHE STRING]])
 mutation(unknown-case-fails TREE default TEST harness-unknown-case
     FAILS "it ended with \"1\", not with exit status 2"
-    EDIT tests/run-case.sh [[usage "no such case: $name" ;;]]
-        [[echo "run-case.sh: no such case: $name" >&2; exit 1 ;;]])
-mutation(hang-group-survives TREE default TEST harness-hang-stdout-file
+    EDIT tests/cases.py [[        usage(f"no such case: {options.case}")]]
+        [[        print(f"cases.py: no such case: {options.case}", file=sys.stderr)
+        return 1]])
+mutation(hang-group-survives TREE default TEST harness-hang-launch
     FAILS "it left its program running: .*/held was still held open"
     EDIT tests/launch/launch.cpp "    kill(-child, SIGKILL); // whatever the program started too" "")
 # A tool found in one concern's file and used in another's: the tests then
