@@ -65,12 +65,11 @@ than the first, for the builds that run the suite again. A case prints
 "ok: CASE", or a "FAIL:" line for each fault and exits with 1; a wrong
 command line exits with 2.
 
-In the pane, tmux runs this again, as cases.py --pane FILE: it waits until
-what the pane is sent is recorded, titles the pane "before", starts the
-program as FILE says, and writes how it ended, for the case to read.
+In the pane, tmux runs the case's own helper, pane.py, with the case's
+values: once what the pane is sent is recorded, it titles the pane
+"before", starts the program, and says how it ended, for the case to read.
 """
 
-import json
 import os
 import shlex
 import shutil
@@ -82,12 +81,13 @@ import tomllib
 
 sys.dont_write_bytecode = True  # no test writes into the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "python"))
+sys.path[:0] = [HERE, os.path.join(HERE, "python")]
 import differ  # noqa: E402 (where two texts differ)
 import expectation  # noqa: E402 (the program's facts, read where they are written)
 
+from pane import BEFORE  # noqa: E402
+
 TARGETS = ("posix", "windows")
-BEFORE = b"\033]2;before\033\\"  # the pane's own title, which a title left alone shows
 
 
 def usage(text):
@@ -368,36 +368,41 @@ class Case:
         """The program in a pane of its own, started as values say; checked
         against wanted."""
         session = self.session
-        pane = {"values": values, "command": self.options.command, "tmux": self.options.tmux,
-                "session": session}
-        with open("pane.json", "w", encoding="utf-8") as stream:
-            json.dump(pane, stream)
         open("out", "wb").close()
+        os.mkfifo("go")  # the pane starts the program once it is opened
+        os.mkfifo("ended")  # where it says how the program ended
+        ended = os.open("ended", os.O_RDONLY | os.O_NONBLOCK)
         start = []
         if not self.options.server:
             start = [("start-server",), ("set-option", "-g", "status", "off")]
-        new = ["new-session", "-d", "-P", "-F", "#{pane_pid}", "-s", session, "-x", "100", "-y", "20", "-c", os.getcwd()]
+        new = ["new-session", "-d", "-P", "-F", "#{pane_pid}", "-s", session, "-x", "100", "-y", "20",
+               "-c", os.getcwd()]
         # A server's panes take its environment, to which this check's mark
         # (check.py's) is added, so that the check sees what the pane leaves
         # running. The pane's command as words of its own: tmux runs them
         # as they are, not through a shell.
         if os.environ.get("BITWISE_CHECK_MARKS"):
             new += ["-e", f"BITWISE_CHECK_MARKS={os.environ['BITWISE_CHECK_MARKS']}"]
-        new += [sys.executable, os.path.abspath(__file__), "--pane", "pane.json"]
+        new += [sys.executable, "-S", os.path.join(HERE, "pane.py")] + \
+            [values[name] for name in self.table["dimensions"]] + self.options.command
         record = f"cd {shlex.quote(os.getcwd())} || exit; cat >tty; " \
                  f"{shlex.quote(self.options.tmux)} -S tmux wait-for -S {session}-recorded"
-        started = self.tmux(*start, new, ("pipe-pane", "-t", session, "-O", record),
-                            ("wait-for", "-S", f"{session}-recording"))
+        started = self.tmux(*start, new, ("pipe-pane", "-t", session, "-O", record))
         if started is None:
             self.fail("tmux could not start a terminal and record it")
             return
         self.pane_pid = int(started.split()[0])
-        if self.tmux(("wait-for", f"{session}-finished"), timeout=self.options.limit) is None:
+        deadline = time.monotonic() + self.options.limit
+        how = opened("go", deadline) and read_all(ended, deadline)
+        os.close(ended)
+        if not how:
             self.fail(f"the program in the terminal did not end within {self.options.limit} seconds;"
                       " the pane shows:")
             screen = self.tmux(("capture-pane", "-t", session, "-p"), timeout=10) or b""
             sys.stdout.write("".join(line + "\n" for line in screen.decode(errors="replace").split("\n") if line))
             return
+        kind, number = how.decode().split()
+        ended = (kind, int(number))
         # pipe-pane with no command ends the recording
         got = self.tmux(("display-message", "-t", session, "-p", "#{pane_title}"),
                         ("capture-pane", "-t", session, "-p"), ("pipe-pane", "-t", session),
@@ -408,8 +413,6 @@ class Case:
         title, _, screen = got.partition(b"\n")
         title = title.decode(errors="replace")
         screen = b"".join(line + b"\n" for line in screen.split(b"\n") if line)
-        with open("ended.json", encoding="utf-8") as stream:
-            ended = tuple(json.load(stream))
         with open("tty", "rb") as stream:
             tty = stream.read()
         with open("out", "rb") as stream:
@@ -450,97 +453,38 @@ def closer(descriptors):
     return lambda: [os.close(descriptor) for descriptor in descriptors]
 
 
-def pane(path):
-    """In the pane: the program started as the case's values say, once what
-    the pane is sent is recorded, and how it ended written to ended.json.
-    Hung up, interrupted or terminated, it kills the program's process
-    group first, then dies of the same signal."""
-    with open(path, encoding="utf-8") as stream:
-        pane = json.load(stream)
-    values, tmux, session = pane["values"], pane["tmux"], pane["session"]
-    subprocess.run([tmux, "-S", "tmux", "wait-for", f"{session}-recording"], check=True)
-    os.write(1, BEFORE)
-    env = dict(os.environ)
-    term = values["term"]
-    if term == "TERM-unknown":
-        env["TERM"] = "bitwise-no-such-terminal"
-    elif term == "TERM-unset":
-        env.pop("TERM", None)
-    elif term == "TERM-empty":
-        env["TERM"] = ""
-    elif term == "TERM-dumb":
-        env["TERM"] = "dumb"
-    closed = []
-    stdin = {"in-tty": None, "in-null": subprocess.DEVNULL, "in-pipe": subprocess.PIPE}.get(values["stdin"])
-    if values["stdin"] == "in-closed":
-        closed.append(0)
-    stdout = None
-    if values["stdout"] == "out-file":
-        stdout = open("out", "wb")
-    elif values["stdout"] == "out-pipe":
-        stdout = subprocess.PIPE
-    elif values["stdout"] == "out-full":
-        stdout = open("/dev/full", "wb")
-    elif values["stdout"] == "out-closed":
-        closed.append(1)
-    stderr = open("err-file", "wb") if values["stderr"] == "err-file" else None
-    background = values["group"] == "bg"
-    if background:
-        import termios
-        attributes = termios.tcgetattr(1)
-        attributes[3] |= termios.TOSTOP
-        termios.tcsetattr(1, termios.TCSANOW, attributes)
-        # As a shell's background job: the terminal's signals do what they
-        # are for, even where they were ignored (tmux's panes).
-        for sig in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP):
-            signal.signal(sig, signal.SIG_DFL)
-    process = subprocess.Popen(pane["command"], stdin=stdin, stdout=stdout, stderr=stderr, env=env,
-                               start_new_session=values["ctty"] == "no-ctty",
-                               process_group=0 if background else None,
-                               preexec_fn=closer(closed))
-    own_group = background or values["ctty"] == "no-ctty"
+def opened(fifo, deadline):
+    """Opens fifo for writing, and closes it, which its reader sees: whether
+    a reader opened it before deadline."""
+    while time.monotonic() < deadline:
+        try:
+            os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+            return True
+        except OSError:  # no reader yet
+            time.sleep(0.002)
+    return False
 
-    def kill_program():
-        """The program, and in a group of its own, whatever it started too."""
-        for pid in ([-process.pid] if own_group else []) + [process.pid]:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
 
-    def hung_up(sig, frame):
-        kill_program()
-        signal.signal(sig, signal.SIG_DFL)
-        os.kill(os.getpid(), sig)
-
-    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
-        signal.signal(sig, hung_up)
-    if process.stdin:
-        process.stdin.close()  # a pipe whose writer has ended, as ": |" gives
-    piped = process.stdout.read() if process.stdout else b""
+def read_all(descriptor, deadline):
+    """All that comes through a FIFO opened without waiting, once its writer
+    has closed it; None where it has not by deadline."""
+    import select
+    got = b""
+    poll = select.poll()
+    poll.register(descriptor, select.POLLIN)
     while True:
-        _, status = os.waitpid(process.pid, os.WUNTRACED)
-        if os.WIFSTOPPED(status):
-            ended = ("stopped", os.WSTOPSIG(status))
-            kill_program()
-            os.waitpid(process.pid, 0)
-            break
-        if os.WIFEXITED(status):
-            ended = ("exit", os.WEXITSTATUS(status))
-            break
-        if os.WIFSIGNALED(status):
-            ended = ("signal", os.WTERMSIG(status))
-            break
-    process.returncode = 0  # reaped here
-    if values["stdout"] == "out-pipe":
-        with open("out", "wb") as out:
-            out.write(piped)
-    with open("ended.json", "w", encoding="utf-8") as stream:
-        json.dump(ended, stream)
-    subprocess.run([tmux, "-S", "tmux", "wait-for", "-S", f"{session}-finished"], check=True)
-    # Kept open, until the case has read the pane and ends its session.
-    while True:
-        signal.pause()
+        left = deadline - time.monotonic()
+        if left <= 0 or not poll.poll(left * 1000):
+            return None
+        try:
+            part = os.read(descriptor, 4096)
+        except BlockingIOError:
+            continue
+        if not part:
+            if got:
+                return got
+            time.sleep(0.002)  # where no writer has come yet, and the system says so
+        got += part
 
 
 def arguments(argv):
@@ -565,8 +509,6 @@ def arguments(argv):
 
 
 def main(argv):
-    if argv[:1] == ["--pane"] and len(argv) == 2:
-        return pane(argv[1])
     if argv[:1] in (["--list"], ["--sample"]):
         if len(argv) != 2:
             usage(f"usage: cases.py {argv[0]} TARGET")

@@ -214,8 +214,8 @@ mutation(case-server-left TREE default TEST harness-hang-terminal
         [[("kill-session", "-t", case.session) if options.server else ("list-sessions",)]])
 mutation(pane-hung-up-group-survives TREE default TEST harness-hang-no-terminal
     FAILS "it left its program running: .*/held was still held open"
-    EDIT tests/cases.py "        kill_program()\n        signal.signal(sig, signal.SIG_DFL)\n        os.kill(os.getpid(), sig)\n"
-        "        signal.signal(sig, signal.SIG_DFL)\n        os.kill(os.getpid(), sig)\n        kill_program()\n")
+    EDIT tests/pane.py "        if ended is None:\n            kill_program()\n        signal.signal(sig, signal.SIG_DFL)\n        os.kill(os.getpid(), sig)\n"
+        "        signal.signal(sig, signal.SIG_DFL)\n        os.kill(os.getpid(), sig)\n        if ended is None:\n            kill_program()\n")
 mutation(hung-up-group-survives TREE default TEST harness-hang-launch-hung-up
     FAILS "it left its program running: .*/held was still held open"
     EDIT tests/launch/launch.cpp "        kill_group(child);\n        if (sig != SIGCHLD && sig != SIGALRM) {\n            die_of(sig);\n        }\n"

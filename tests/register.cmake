@@ -38,7 +38,10 @@ execute_process(COMMAND ${BITWISE_CHECK_PYTHON} -c "import sys; print(sys.execut
 if(result EQUAL 0 AND IS_ABSOLUTE "${interpreter}" AND EXISTS "${interpreter}")
     set(BITWISE_CHECK_PYTHON ${interpreter})
 endif()
-set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} ${BITWISE_TESTS_SOURCE_DIR}/check.py)
+# Without site (-S): the runner and the cases need the standard library
+# alone, and whatever a Python's site-packages would import at each start
+# (a .pth file's module) costs every test that much.
+set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} -S ${BITWISE_TESTS_SOURCE_DIR}/check.py)
 
 # bitwise_check(<name> STATUS <exit status> [LINES <line>...] [MATCHES <regex>...]
 #               [WITHIN <seconds>] [TMPDIR <folder>] [HOME <folder>] [HELD <fifo>]
@@ -244,7 +247,7 @@ if(WIN32)
 else()
     set(BITWISE_CASE_TARGET posix)
 endif()
-set(BITWISE_CASES_PY ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/cases.py)
+set(BITWISE_CASES_PY ${BITWISE_CHECK_PYTHON} -S ${CMAKE_CURRENT_SOURCE_DIR}/cases.py)
 block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_CASES BITWISE_CASE_NEEDS BITWISE_TERMINAL_CASES)
 execute_process(COMMAND ${BITWISE_CASES_PY} --list ${BITWISE_CASE_TARGET}
     OUTPUT_VARIABLE listed RESULT_VARIABLE result)

@@ -37,20 +37,20 @@ if(STRACE)
         set(strace_refused "strace cannot trace a program here (strace -o /dev/null sh -c : fails)")
     endif()
 endif()
-# localedef, where it can make the Turkish locale: its source comes with
-# Debian's locales.
+# localedef, where it has the sources to make the Turkish locale from:
+# glibc's reads them below share/i18n of its own prefix, where Debian's
+# locales puts them. (Making the locale here, as the case does, would
+# take most of a second of every configure.)
 set(localedef_refused "no localedef on PATH")
 if(LOCALEDEF)
-    set(made ${CMAKE_CURRENT_BINARY_DIR}/localedef-probe)
-    file(REMOVE_RECURSE ${made})
-    file(MAKE_DIRECTORY ${made})
-    execute_process(COMMAND ${LOCALEDEF} -i tr_TR -f UTF-8 ${made}/tr_TR.UTF-8
-        RESULT_VARIABLE made_it OUTPUT_QUIET ERROR_QUIET)
-    file(REMOVE_RECURSE ${made})
-    if(made_it EQUAL 0)
+    file(REAL_PATH ${LOCALEDEF} i18n)
+    cmake_path(GET i18n PARENT_PATH i18n)
+    cmake_path(GET i18n PARENT_PATH i18n)
+    cmake_path(APPEND i18n share i18n)
+    if(EXISTS ${i18n}/locales/tr_TR AND (EXISTS ${i18n}/charmaps/UTF-8.gz OR EXISTS ${i18n}/charmaps/UTF-8))
         set(localedef_refused "")
     else()
-        set(localedef_refused "localedef cannot make tr_TR.UTF-8 (its source comes with Debian's locales)")
+        set(localedef_refused "localedef has no sources for tr_TR.UTF-8 in ${i18n} (they come with Debian's locales)")
     endif()
 endif()
 set(terminal_cases ${BITWISE_TERMINAL_CASES})
