@@ -73,8 +73,6 @@ values: once what the pane is sent is recorded, it titles the pane
 import os
 import shlex
 import shutil
-import signal
-import subprocess
 import sys
 import time
 import tomllib
@@ -82,12 +80,14 @@ import tomllib
 sys.dont_write_bytecode = True  # no test writes into the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "python")]
-import differ  # noqa: E402 (where two texts differ)
 import expectation  # noqa: E402 (the program's facts, read where they are written)
 
-from pane import BEFORE  # noqa: E402
+# (What the cases of the matrix need alone is imported here: they are most
+# of the suite, and every import costs each one at its start. subprocess,
+# signal and differ wait for a case that needs them.)
 
 TARGETS = ("posix", "windows")
+BEFORE = b"\033]2;before\033\\"  # the pane's own title, which a title left alone shows
 
 
 def usage(text):
@@ -206,6 +206,7 @@ class Case:
             print("(they differ only in whether the last line ends)")
             return False
         changed = False
+        import differ
         for number, line in enumerate(differ.texts(wanted_shown, got_shown, "wanted", "got")):
             if number < 2:  # the names of the two files
                 continue
@@ -223,6 +224,7 @@ class Case:
     def status(self, got, wanted):
         """got: ("exit", status), ("signal", number) or ("stopped", number)."""
         kind, number = got
+        import signal
         if kind == "stopped":
             self.fail(f"the program did not end by itself: it was stopped ({signal.Signals(number).name}),"
                       " and is killed")
@@ -249,6 +251,8 @@ class Case:
         """Runs the program in a session of its own, killed with its process
         group if it takes too long; returns how it ended (None if it did not
         end by itself) and what it wrote on standard output and standard error."""
+        import signal
+        import subprocess
         env = dict(os.environ)
         env.update(environment)
         closed = []  # its descriptors that it starts without
@@ -297,6 +301,7 @@ class Case:
             return ended, out.read(), err.read()
 
     def outside(self, case):
+        import subprocess
         wanted = self.want(case)
         command = self.options.command
         if "locale_made" in case:
@@ -348,21 +353,17 @@ class Case:
 
     # A case in a terminal.
 
-    def tmux(self, *commands, timeout=None):
+    def tmux(self, *commands, timeout=10):
         """One tmux client, with its commands, which ; parts: its output,
         or None where it failed or took too long."""
         words = [self.options.tmux, "-S", "tmux", "-f", "/dev/null"]
         for command in commands:
             words += list(command) + [";"]
-        try:
-            done = subprocess.run(words[:-1], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=timeout)
-        except subprocess.TimeoutExpired:
+        status, out, err = spawned(words[:-1], timeout)
+        if status != 0:
+            sys.stdout.write(err.decode(errors="replace"))
             return None
-        if done.returncode != 0:
-            sys.stdout.write(done.stderr.decode(errors="replace"))
-            return None
-        return done.stdout
+        return out
 
     def inside(self, values, wanted, check_sent):
         """The program in a pane of its own, started as values say; checked
@@ -383,7 +384,7 @@ class Case:
         # as they are, not through a shell.
         if os.environ.get("BITWISE_CHECK_MARKS"):
             new += ["-e", f"BITWISE_CHECK_MARKS={os.environ['BITWISE_CHECK_MARKS']}"]
-        new += [sys.executable, "-S", os.path.join(HERE, "pane.py")] + \
+        new += [sys.executable, "-S", os.path.join(HERE, "pane.py"), BEFORE.decode()] + \
             [values[name] for name in self.table["dimensions"]] + self.options.command
         record = f"cd {shlex.quote(os.getcwd())} || exit; cat >tty; " \
                  f"{shlex.quote(self.options.tmux)} -S tmux wait-for -S {session}-recorded"
@@ -403,13 +404,16 @@ class Case:
             return
         kind, number = how.decode().split()
         ended = (kind, int(number))
-        # pipe-pane with no command ends the recording
+        # pipe-pane with no command ends the recording; then the session of
+        # a server given ends, which hangs up the pane.
+        ending = [("kill-session", "-t", session)] if self.options.server else []
         got = self.tmux(("display-message", "-t", session, "-p", "#{pane_title}"),
                         ("capture-pane", "-t", session, "-p"), ("pipe-pane", "-t", session),
-                        ("wait-for", f"{session}-recorded"), timeout=self.options.limit)
+                        ("wait-for", f"{session}-recorded"), *ending, timeout=self.options.limit)
         if got is None:
             self.fail("the terminal's recording did not end")
             return
+        self.ended = bool(ending)
         title, _, screen = got.partition(b"\n")
         title = title.decode(errors="replace")
         screen = b"".join(line + b"\n" for line in screen.split(b"\n") if line)
@@ -451,6 +455,43 @@ def closer(descriptors):
     if not descriptors:
         return None
     return lambda: [os.close(descriptor) for descriptor in descriptors]
+
+
+def spawned(words, timeout):
+    """Runs words, reading /dev/null, and takes what they write: their exit
+    status (None where they were killed, past timeout), standard output and
+    standard error."""
+    import select
+    out, out_end = os.pipe()
+    err, err_end = os.pipe()
+    pid = os.posix_spawnp(words[0], words, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
+                                        (os.POSIX_SPAWN_DUP2, out_end, 1), (os.POSIX_SPAWN_DUP2, err_end, 2)])
+    os.close(out_end)
+    os.close(err_end)
+    got = {out: b"", err: b""}
+    poll = select.poll()
+    for descriptor in got:
+        poll.register(descriptor, select.POLLIN)
+    deadline = time.monotonic() + timeout
+    open_ends = len(got)
+    while open_ends:
+        left = deadline - time.monotonic()
+        ready = poll.poll(max(left, 0) * 1000) if left > 0 else []
+        if not ready:
+            import signal
+            os.kill(pid, signal.SIGKILL)
+            break
+        for descriptor, _ in ready:
+            part = os.read(descriptor, 65536)
+            got[descriptor] += part
+            if not part:
+                poll.unregister(descriptor)
+                open_ends -= 1
+    _, status = os.waitpid(pid, 0)
+    os.close(out)
+    os.close(err)
+    return (os.waitstatus_to_exitcode(status) if open_ends == 0 else None), got[out], got[err]
 
 
 def opened(fifo, deadline):
@@ -539,6 +580,7 @@ def main(argv):
     open("empty", "wb").close()
     case.session = f"case-{os.getpid()}"
     case.pane_pid = None
+    case.ended = False  # its session, by the case itself
     try:
         if options.server:
             os.symlink(options.server, "tmux")
@@ -559,9 +601,9 @@ def main(argv):
     finally:
         # Whatever a pane still runs is hung up with its terminal: the case's
         # session of a server given with --server, else its own server.
-        if os.path.exists("tmux"):
+        if os.path.exists("tmux") and not case.ended:
             case.tmux(("kill-session", "-t", case.session) if options.server else ("kill-server",), timeout=10)
-            gone(case.pane_pid)
+        gone(case.pane_pid)
         os.chdir("/")
         shutil.rmtree(work)
     if case.failures:

@@ -5,17 +5,15 @@
 """The command that a case in a terminal (tests/cases.py) gives tmux for
 its pane, in the folder of the case:
 
-  pane.py CTTY TERM STDIN STDOUT STDERR GROUP COMMAND...
+  pane.py BEFORE CTTY TERM STDIN STDOUT STDERR GROUP COMMAND...
 
-with the case's value of each dimension of the matrix (tests/cases.toml).
+with what titles the pane before the program starts, and the case's value
+of each dimension of the matrix (tests/cases.toml).
 It imports little, as every case in a terminal starts it."""
 
 import os
 import signal
 import sys
-
-BEFORE = b"\033]2;before\033\\"  # the pane's own title, which a title left alone shows
-
 
 def main(words):
     """In the pane: once the case opens go, what the pane is sent being
@@ -25,10 +23,10 @@ def main(words):
     the FIFO ended. Hung up, interrupted or terminated, it kills the
     program (in a group of its own, with its group) first, then dies of the
     same signal."""
-    ctty, term, stdin, stdout, stderr, group = words[:6]
-    command = words[6:]
+    before, ctty, term, stdin, stdout, stderr, group = words[:7]
+    command = words[7:]
     os.close(os.open("go", os.O_RDONLY))
-    os.write(1, BEFORE)
+    os.write(1, before.encode())
     env = dict(os.environ)
     terms = {"TERM-unknown": "bitwise-no-such-terminal", "TERM-empty": "", "TERM-dumb": "dumb"}
     if term == "TERM-unset":
