@@ -206,16 +206,16 @@ endforeach()
 set(dpkg_query ${found_dpkg-query})
 find_program(cxx NAMES c++ g++ NO_CACHE) # as CMake looks for one
 # A renderer of those the man page's test knows, which it lists.
-find_program(shell sh NO_CACHE)
+find_program(python python3 NO_CACHE)
 set(renderers "")
 if(SECOND_MAKE)
-    set(shell "") # no test reads the page
-elseif(shell)
-    execute_process(COMMAND ${shell} ${source}/tests/man-page.sh --renderers
+    set(python "") # no test reads the page
+elseif(python)
+    execute_process(COMMAND ${python} -S ${source}/tests/man_page.py --renderers
         OUTPUT_VARIABLE renderers)
     string(REGEX MATCHALL "[^\n]+" renderers "${renderers}")
 else()
-    list(APPEND missing sh)
+    list(APPEND missing python3)
 endif()
 set(renderer renderer-NOTFOUND)
 if(renderers)
@@ -235,7 +235,7 @@ if(found_i686-w64-mingw32-g++)
         list(APPEND missing "MinGW-w64's runtime for i686-w64-mingw32-g++ (${windows_FAILED})")
     endif()
 endif()
-if(shell AND NOT renderer)
+if(python AND NOT renderer)
     list(JOIN renderers ", " renderers)
     list(APPEND missing "a man page renderer (${renderers})")
 endif()

@@ -205,19 +205,8 @@ class Case:
         if wanted_shown == got_shown:
             print("(they differ only in whether the last line ends)")
             return False
-        changed = False
         import differ
-        for number, line in enumerate(differ.texts(wanted_shown, got_shown, "wanted", "got")):
-            if number < 2:  # the names of the two files
-                continue
-            if line.startswith("@@"):
-                if changed:
-                    break
-            elif line[:1] in "-+":
-                changed = True
-            elif changed:
-                break
-            sys.stdout.write(line)
+        sys.stdout.writelines(differ.first_change(wanted_shown, got_shown))
         sys.stdout.flush()
         return False
 

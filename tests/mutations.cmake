@@ -249,7 +249,7 @@ mutation(static-request-as-auto TREE default TEST harness-static-refused
 # The harness.
 mutation(case-difference-unshown TREE default TEST harness-case-differs
     FAILS "its output has no line: -@LINE_3@0\\$"
-    EDIT tests/cases.py "            sys.stdout.write(line)\n" "")
+    EDIT tests/python/differ.py "        shown.append(line if line.endswith(\"\\n\") else line + \"\\n\")\n" "")
 # Rows gone stale: an edit whose text the sources no longer hold, and a row
 # whose test is no longer registered where its tree is built.
 mutation(row-edit-stale TREE default TEST harness-mutation-rows
@@ -742,5 +742,6 @@ mutation(python-unused-import TREE lint TEST python-lint
     FAILS "tests/python/expectation\\.py:[0-9]+:[0-9]+: 'os' imported but unused"
     EDIT tests/python/expectation.py "import argparse\n" "import argparse\nimport os\n")
 mutation(shell-word-split TREE lint TEST shell-lint
-    FAILS "In [^ ]+/tests/man-page\\.sh line [0-9]+: .* SC2086 "
-    EDIT tests/man-page.sh [[mkdir "$work" "$work/bin"]] [[mkdir $work "$work/bin"]])
+    FAILS "In [^ ]+/tests/g\\+\\+-without-static-or-gnu-ld line [0-9]+: .* SC2086 "
+    EDIT tests/g++-without-static-or-gnu-ld [[echo "g++-without-static-or-gnu-ld: error: unsupported option '$arg'" >&2]]
+        [[echo g++-without-static-or-gnu-ld: error: unsupported option $arg >&2]])
