@@ -237,16 +237,12 @@ def lacking(options, found, work, program, sources):
              " so the release could not say which commit it is.")
     missing += [tool for tool in tools if not found[tool]]
     found["cxx"] = shutil.which("c++") or shutil.which("g++")  # as CMake looks for one
-    # A renderer of those the man page's test knows, which it lists.
-    shell = shutil.which("sh")
+    # A renderer of those the man page's test knows, which it lists (none,
+    # for a second make, where no test reads the page).
     renderers = []
-    if options.second_make:
-        shell = None  # no test reads the page
-    elif shell:
-        renderers = [line for line in run([shell, os.path.join(SOURCE, "tests", "man-page.sh"), "--renderers"])[1]
-                     .split("\n") if line]
-    else:
-        missing.append("sh")
+    if not options.second_make:
+        renderers = [line for line in run([sys.executable, "-S", os.path.join(SOURCE, "tests", "man_page.py"),
+                                           "--renderers"])[1].split("\n") if line]
     if not found["cxx"]:
         missing.append("a C++ compiler (c++ or g++)")
     else:
@@ -257,7 +253,7 @@ def lacking(options, found, work, program, sources):
         _, failed = trial_link("windows", found["i686-w64-mingw32-g++"], work, program, sources)
         if failed:
             missing.append(f"MinGW-w64's runtime for i686-w64-mingw32-g++ ({failed})")
-    if shell and not any(shutil.which(renderer) for renderer in renderers):
+    if not options.second_make and not any(shutil.which(renderer) for renderer in renderers):
         missing.append(f"a man page renderer ({', '.join(renderers)})")
     if found["dpkg-query"]:
         _, said, _ = run([found["dpkg-query"], "-W", "-f=${db:Status-Status} ${Version}", "glibc-source"])

@@ -5,7 +5,7 @@
 # registered (the tools it runs, found once; the one runner,
 # check.py, that every test goes through; the skip, or, strict,
 # the failure, of a test whose tool is missing), and what more than one of
-# them runs: the cases' table and its helper, launch, the lines the program
+# them runs: the cases' runner, launch, the lines the program
 # writes, and a wine prefix. Each file in register/ is included in a scope of
 # its own, so that what one sets no other sees; what this file works with is
 # in blocks of their own, which hand out only what the concerns share.
@@ -23,7 +23,8 @@ find_tool(SH sh REQUIRED)
 # and named (cmake/modules/python.cmake); bitwise_python_lacks(<variable>
 # <module>...) names the packages of the modules it cannot import, for a
 # check that skips without them. The runners, check.py and mutate.py, need
-# the standard library alone, that of Python 3.11 or later (tomllib).
+# the standard library alone, that of Python 3.11 or later (tomllib), as
+# do the cases' runner, cases.py, and the pane's, pane.py.
 include(${PROJECT_SOURCE_DIR}/cmake/modules/python.cmake)
 set(BITWISE_CHECK_PYTHON ${BITWISE_PYTHON})
 bitwise_python_lacks(lacks tomllib)
@@ -31,7 +32,10 @@ if(NOT BITWISE_CHECK_PYTHON OR lacks)
     message(FATAL_ERROR "The tests' runners, tests/check.py and tests/mutate.py, need Python 3.11"
         " or later (install python3), or configure with -DBUILD_TESTING=OFF.")
 endif()
-set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} ${BITWISE_TESTS_SOURCE_DIR}/check.py)
+# Without site (-S): the runner and the cases need the standard library
+# alone, and whatever a Python's site-packages would import at each start
+# (a .pth file's module) costs every test that much.
+set(BITWISE_CHECK ${BITWISE_CHECK_PYTHON} -S ${BITWISE_TESTS_SOURCE_DIR}/check.py)
 
 # bitwise_check(<name> STATUS <exit status> [LINES <line>...] [MATCHES <regex>...]
 #               [WITHIN <seconds>] [TMPDIR <folder>] [HOME <folder>] [HELD <fifo>]
@@ -213,25 +217,24 @@ else()
 endif()
 endblock()
 
-# The cases' table, run-case.sh, which holds how each case starts the
-# program and what it must then see, for this target (posix or windows):
+# The cases, tests/cases.toml, which holds how each case starts the program
+# and what it must then see, and the matrix of the program's rules, for
+# this target (posix or windows); tests/cases.py runs one:
 #   BITWISE_CASE_TARGET        posix or windows
 #   BITWISE_CASES              the target's cases
-#   BITWISE_CASE_NEEDS         what each needs beyond a POSIX shell (tmux,
-#                              strace, /dev/full, localedef), as
-#                              <case>:<need>, which bitwise_case_needs()
-#                              reads
+#   BITWISE_CASE_NEEDS         what each needs beyond Python (tmux, strace,
+#                              /dev/full, localedef), as <case>:<need>,
+#                              which bitwise_case_needs() reads
 #   BITWISE_TERMINAL_CASES     those that run in a terminal: that need tmux
 #   BITWISE_EXPECTED           the lines the program writes, each ended with
 #                              a line feed: tests/expected.txt, read where it
-#                              is (each check writes them as its target
-#                              does: Windows' C runtime ends each line with
+#                              is (each case wants them as its target writes
+#                              them: Windows' C runtime ends each line with
 #                              carriage return and line feed), with the
 #                              window's title beside it, tests/title.txt
-#   BITWISE_RUN_CASE           the table's command, to which a case's
+#   BITWISE_RUN_CASE           the cases' runner, to which a case's
 #                              arguments follow: [--limit=<seconds>] <target>
-#                              <case> <expected> <launch> [<emulator>...]
-#                              <program>
+#                              <case> <expected> [<emulator>...] <program>
 #   BITWISE_CASE_LIMIT         the seconds after which a case kills a
 #                              program still running, and fails, cleaning up
 #                              after itself well before the runner's bound,
@@ -243,13 +246,15 @@ if(WIN32)
 else()
     set(BITWISE_CASE_TARGET posix)
 endif()
+set(BITWISE_CASES_PY ${BITWISE_CHECK_PYTHON} -S ${CMAKE_CURRENT_SOURCE_DIR}/cases.py)
 block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_CASES BITWISE_CASE_NEEDS BITWISE_TERMINAL_CASES)
-execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --list ${BITWISE_CASE_TARGET}
+execute_process(COMMAND ${BITWISE_CASES_PY} --list ${BITWISE_CASE_TARGET}
     OUTPUT_VARIABLE listed RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT listed)
-    message(FATAL_ERROR "run-case.sh --list ${BITWISE_CASE_TARGET} gave no cases: ${result}")
+    message(FATAL_ERROR "cases.py --list ${BITWISE_CASE_TARGET} gave no cases: ${result}")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cases.py
+    ${CMAKE_CURRENT_SOURCE_DIR}/cases.toml)
 string(REGEX MATCHALL "[^\n]+" listed "${listed}")
 set(BITWISE_CASES "")
 set(BITWISE_CASE_NEEDS "")
@@ -266,7 +271,7 @@ foreach(entry IN LISTS listed)
     endif()
 endforeach()
 endblock()
-# bitwise_case_needs(<variable> <case>): what the case needs beyond a POSIX shell.
+# bitwise_case_needs(<variable> <case>): what the case needs beyond Python.
 # (With list(FILTER), not a loop of if()s: the matrix has some hundreds of cases.)
 function(bitwise_case_needs variable case)
     set(needs ${BITWISE_CASE_NEEDS})
@@ -277,8 +282,7 @@ endfunction()
 find_tool(TMUX tmux)
 find_tool(STRACE strace)
 find_tool(LOCALEDEF localedef)
-set(BITWISE_RUN_CASE ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --shell=${SH} --tmux=${TMUX}
-    --strace=${STRACE} --localedef=${LOCALEDEF})
+set(BITWISE_RUN_CASE ${BITWISE_CASES_PY} --tmux=${TMUX} --strace=${STRACE} --localedef=${LOCALEDEF})
 set(BITWISE_CASE_LIMIT 60)
 math(EXPR BITWISE_CASE_WITHIN "${BITWISE_CASE_LIMIT} * 2")
 

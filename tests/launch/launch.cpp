@@ -3,14 +3,16 @@
 
 // launch: runs a program the way a test needs it started, waits for it, and
 // ends the way it ended: with its exit status, or killed by the same signal.
+// It is for the tests that CMake's scripts run (tests/scripts/
+// notices-relink.cmake and wine-writes.cmake), since a CMake script cannot
+// start a program in a session of its own, nor kill a program's whole
+// process group when it takes too long. Python does both, and needs no
+// helper: the cases (tests/cases.py) start their programs themselves.
 //
-//   launch [--session | --background] [--limit SECONDS] PROGRAM [ARGUMENT...]
+//   launch [--session] [--limit SECONDS] PROGRAM [ARGUMENT...]
 //
 // --session (the default): in a session of its own, with no controlling
 //   terminal.
-// --background: in a process group of its own, which is not the terminal's
-//   foreground group, so that with `stty tostop` a write to the terminal
-//   would stop it.
 // --limit SECONDS: a program still running after that long is killed.
 //
 // A program that does not end by itself (past the limit, or stopped) is
@@ -37,7 +39,6 @@ constexpr int not_ended = 124;
 constexpr int failed = 125;
 
 struct Request {
-    bool background = false;
     unsigned int limit = 0;    // seconds; 0 for none
     std::span<char *> program; // the program and its arguments
 };
@@ -46,17 +47,17 @@ struct Request {
 bool read_request(std::span<char *> args, Request &request)
 {
     const auto usage = [] {
-        (void)std::fputs("usage: launch [--session | --background] [--limit SECONDS] PROGRAM "
-                         "[ARGUMENT...]\n",
+        (void)std::fputs("usage: launch [--session] [--limit SECONDS] PROGRAM [ARGUMENT...]\n",
                          stderr);
         return false;
     };
     std::size_t first = 1;
     for (; first < args.size(); ++first) {
         const std::string_view arg = args[first];
-        if (arg == "--session" || arg == "--background") {
-            request.background = arg == "--background";
-        } else if (arg == "--limit") {
+        if (arg == "--session") {
+            continue;
+        }
+        if (arg == "--limit") {
             if (++first == args.size()) {
                 return usage();
             }
@@ -87,16 +88,7 @@ pid_t start(const Request &request, const sigset_t &mask)
     if (child == 0) {
         sigprocmask(SIG_SETMASK, &mask, nullptr);
         // A fresh child leads no process group, so it may start a session.
-        if (request.background) {
-            setpgid(0, 0);
-            // As a shell's background job: the terminal's signals do what
-            // they are for, even where they were ignored (tmux's panes).
-            for (const int sig : {SIGTTOU, SIGTTIN, SIGTSTP}) {
-                (void)std::signal(sig, SIG_DFL);
-            }
-        } else {
-            setsid();
-        }
+        setsid();
         execvp(request.program[0], request.program.data());
         std::perror("launch: cannot run the program");
         _exit(127);

@@ -23,6 +23,25 @@ def texts(wanted, got, wanted_name, got_name):
                                 fromfile=wanted_name, tofile=got_name)
 
 
+def first_change(wanted, got):
+    """Where two texts first differ, as diff -u shows it: the first hunk's
+    header and its lines up to the end of its first run of changed ones,
+    each ended with a line feed."""
+    shown, changed = [], False
+    for number, line in enumerate(texts(wanted, got, "wanted", "got")):
+        if number < 2:  # the names of the two files
+            continue
+        if line.startswith("@@"):
+            if changed:
+                break
+        elif line[:1] in "-+":
+            changed = True
+        elif changed:
+            break
+        shown.append(line if line.endswith("\n") else line + "\n")
+    return shown
+
+
 def first_difference(first, second):
     """The first offset at which two files differ, and their sizes."""
     at = 0

@@ -17,7 +17,7 @@ version, as the program and project() do.
   tests/title.txt, which the tests in a terminal expect; README.md,
   windows/README.txt and bitwise.1 each name it;
 - wherever a document lists the man page's renderers, it lists those
-  given, in their order (tests/man-page.sh --renderers);
+  given, in their order (tests/man_page.py --renderers);
 - each command block installs what CMakePresets.json says that what it
   runs needs (below), and .ci/run what every preset needs;
 - every -D variable a document gives is one that the build reads, and
@@ -124,7 +124,7 @@ def check_renderers(source, renderers):
         for phrase in re.findall(r"renderer \([^)]*\)", text):
             if phrase != wanted:
                 fail(f'{document}: lists the man page\'s renderers as "{phrase}", not as "{wanted}",'
-                     f" those that tests/man-page.sh --renderers names")
+                     f" those that tests/man_page.py --renderers names")
 
 
 def read_presets(source):
@@ -246,7 +246,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--source", required=True, help="the source folder")
     parser.add_argument("--version", required=True, help="project()'s version")
-    parser.add_argument("--renderers", required=True, nargs="+", help="tests/man-page.sh --renderers's names")
+    parser.add_argument("--renderers", required=True, nargs="+", help="tests/man_page.py --renderers's names")
     options = parser.parse_args()
     source = options.source
     check_lines(source, expectation.read_lines(os.path.join(source, "tests", "expected.txt")))

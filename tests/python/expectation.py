@@ -12,8 +12,6 @@ import os
 import shlex
 import sys
 
-import differ
-
 
 def command_line(doc):
     """A reader's command line: what it reads is its own to add; every one
@@ -128,6 +126,7 @@ def compare(account, expected, path, shown):
         print(f"ok: {shown} as {path} has it")
         return 0
     print(f"FAIL: {shown} is not as {path} has it:")
+    import differ  # only here: what it imports costs every case of the program's at its start
     sys.stdout.writelines(differ.texts(expected, account, path, f"{shown}, as read now"))
     print(f"Where the change is meant, write the expectations anew with {bless_command()},"
           " and read the difference before committing it.")

@@ -1,31 +1,29 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# The tests of the harness itself: that run-case.sh and launch refuse what
+# The tests of the harness itself: that cases.py and launch refuse what
 # they cannot do, that a program that hangs fails its case and is gone
 # after, and that configure's skips and refusals are what it says. They run
-# run-case.sh and launch, which are this machine's, in any build; and
+# cases.py and launch, which are this machine's, in any build; and
 # configures of the project with this machine's compiler, in the native
 # build alone (a cross build's compiler makes no program that runs here).
 set(harness ${CMAKE_CURRENT_BINARY_DIR}/harness)
 find_tool(SLEEP sleep)
-set(table_files ${BITWISE_EXPECTED} ${BITWISE_LAUNCH})
-
-bitwise_check(harness-unknown-case STATUS 2 LINES "run-case.sh: no such case: no-such-case"
+bitwise_check(harness-unknown-case STATUS 2 LINES "cases.py: no such case: no-such-case"
     TMPDIR ${harness}/unknown-case LABELS harness
-    COMMAND ${BITWISE_RUN_CASE} posix no-such-case ${table_files} $<TARGET_FILE:${BITWISE_PROGRAM}>)
+    COMMAND ${BITWISE_RUN_CASE} posix no-such-case ${BITWISE_EXPECTED} $<TARGET_FILE:${BITWISE_PROGRAM}>)
 bitwise_check(harness-unknown-target STATUS 2
-    LINES "run-case.sh: no such target: vms (posix or windows)"
+    LINES "cases.py: no such target: vms (posix or windows)"
     TMPDIR ${harness}/unknown-target LABELS harness
-    COMMAND ${BITWISE_RUN_CASE} vms stdout-file ${table_files} $<TARGET_FILE:${BITWISE_PROGRAM}>)
+    COMMAND ${BITWISE_RUN_CASE} vms stdout-file ${BITWISE_EXPECTED} $<TARGET_FILE:${BITWISE_PROGRAM}>)
 bitwise_check(harness-launch-limit-without-seconds STATUS 2
-    LINES "usage: launch [--session | --background] [--limit SECONDS] PROGRAM [ARGUMENT...]"
+    LINES "usage: launch [--session] [--limit SECONDS] PROGRAM [ARGUMENT...]"
     LABELS harness COMMAND ${BITWISE_LAUNCH} --limit)
 
 # A case whose program writes other lines than it should shows where they
-# first differ, as diff -u does, each line as sed's l writes it: here the
-# lines wanted are tests/expected.txt's with line 3 changed, beside the
-# title, in a folder of the test's own. The program must run here: in a
+# first differ, as diff -u does, each line written out as cases.py shows
+# it: here the lines wanted are tests/expected.txt's with line 3 changed,
+# beside the title, in a folder of the test's own. The program must run here: in a
 # native build.
 block()
 if(NOT CMAKE_CROSSCOMPILING)
@@ -40,8 +38,7 @@ if(NOT CMAKE_CROSSCOMPILING)
     bitwise_check(harness-case-differs STATUS 1 TMPDIR ${dir}/tmp LABELS harness
         LINES "FAIL: standard output differs from what is wanted (made from ${dir}/expected.txt); where they first differ, wanted -, got +:"
             "-${BITWISE_FACT_LINE_3}0$" "+${BITWISE_FACT_LINE_3}$"
-        COMMAND ${BITWISE_RUN_CASE} posix stdout-file ${dir}/expected.txt ${BITWISE_LAUNCH}
-            $<TARGET_FILE:${BITWISE_PROGRAM}>)
+        COMMAND ${BITWISE_RUN_CASE} posix stdout-file ${dir}/expected.txt $<TARGET_FILE:${BITWISE_PROGRAM}>)
 endif()
 endblock()
 
@@ -50,7 +47,9 @@ endblock()
 # and leaves nothing running and nothing in TMPDIR. The stand-in starts a
 # program of its own, which holds a FIFO of its case's open while it
 # sleeps: it is gone only if its whole process group was killed, or hung up.
-set(hang_cases stdout-file)
+# And so for launch, which the tests that CMake's scripts run start their
+# programs with: past its limit, and hung up.
+set(hang_cases stdout-file launch launch-hung-up)
 set(hang_terminal_cases terminal no-terminal terminal-background)
 list(TRANSFORM hang_terminal_cases PREPEND harness-hang- OUTPUT_VARIABLE names)
 if(TMUX)
@@ -72,14 +71,27 @@ foreach(case IN LISTS hang_cases)
         CONTENT "#!/bin/sh\n'${SLEEP}' 1000 9<>'${dir}/held' &\nwait\n")
     file(CHMOD ${dir}/hangs PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(status 1)
+    set(command ${BITWISE_RUN_CASE} --limit=2 posix ${case} ${BITWISE_EXPECTED} ${dir}/hangs)
     if(case STREQUAL "stdout-file")
-        set(line "FAIL: the program did not end by itself: launch: ${dir}/hangs still running after 2 seconds: killed")
+        set(line "FAIL: the program did not end by itself: ${dir}/hangs still running after 2 seconds: killed")
+    elseif(case STREQUAL "launch")
+        set(status 124)
+        set(line "launch: ${dir}/hangs still running after 2 seconds: killed")
+        set(command ${BITWISE_LAUNCH} --limit 2 ${dir}/hangs)
+    elseif(case STREQUAL "launch-hung-up")
+        set(status 0)
+        set(line "launch ended: -1") # by SIGHUP, as Python says
+        set(command ${BITWISE_CHECK_PYTHON} -c [[import signal, subprocess, sys, time
+launch = subprocess.Popen(sys.argv[1:])
+time.sleep(1)
+launch.send_signal(signal.SIGHUP)
+print("launch ended:", launch.wait())]] ${BITWISE_LAUNCH} --session ${dir}/hangs)
     else()
         set(line "FAIL: the program in the terminal did not end within 2 seconds; the pane shows:")
     endif()
-    bitwise_check(harness-hang-${case} STATUS 1 LINES "${line}" WITHIN 20 TMPDIR ${dir}/tmp
-        HELD ${dir}/held LABELS harness
-        COMMAND ${BITWISE_RUN_CASE} --limit=2 posix ${case} ${table_files} ${dir}/hangs)
+    bitwise_check(harness-hang-${case} STATUS ${status} LINES "${line}" WITHIN 20 TMPDIR ${dir}/tmp
+        HELD ${dir}/held LABELS harness COMMAND ${command})
 endforeach()
 
 if(NOT CMAKE_CROSSCOMPILING)

@@ -75,15 +75,15 @@ bitwise_check(install-layout STATUS 0 LINES "-- installed below ${CMAKE_CURRENT_
         --build=${PROJECT_BINARY_DIR} --destdir=${CMAKE_CURRENT_BINARY_DIR}/destdir --prefix=/usr
         ${files} ${uninstall})
 
-# The man page, linted by every renderer found of those man-page.sh knows,
+# The man page, linted by every renderer found of those man_page.py knows,
 # and rendered by each as man would render it.
-execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh --renderers
-    OUTPUT_VARIABLE known RESULT_VARIABLE result)
+set(man_page ${BITWISE_CHECK_PYTHON} -S ${CMAKE_CURRENT_SOURCE_DIR}/man_page.py)
+execute_process(COMMAND ${man_page} --renderers OUTPUT_VARIABLE known RESULT_VARIABLE result)
 string(REGEX MATCHALL "[^\n]+" known "${known}")
 if(NOT result EQUAL 0 OR NOT known)
-    message(FATAL_ERROR "man-page.sh --renderers named none: ${result}")
+    message(FATAL_ERROR "man_page.py --renderers named none: ${result}")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man_page.py)
 set(renderers "")
 set(names "")
 foreach(renderer IN LISTS known)
@@ -97,7 +97,7 @@ endforeach()
 if(renderers)
     bitwise_check(man-page STATUS 0 LINES "ok: the man page, linted and rendered by${names}"
         LABELS package
-        COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh ${PROJECT_SOURCE_DIR}/bitwise.1
+        COMMAND ${man_page} ${PROJECT_SOURCE_DIR}/bitwise.1
             ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt ${renderers})
 else()
     list(JOIN known ", " shown)
@@ -112,7 +112,7 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
     bitwise_check(man-page-examples STATUS 0 LABELS package
         TMPDIR ${CMAKE_CURRENT_BINARY_DIR}/checks/man-page-examples
         LINES "ok: the examples of ${PROJECT_SOURCE_DIR}/bitwise.1, each as it shows"
-        COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/man-page.sh --examples ${PROJECT_SOURCE_DIR}/bitwise.1
+        COMMAND ${man_page} --examples --shell=${SH} ${PROJECT_SOURCE_DIR}/bitwise.1
             $<TARGET_FILE:${BITWISE_PROGRAM}>)
 endif()
 

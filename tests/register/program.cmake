@@ -1,10 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# Every case runs the built program as a user meets it; run-case.sh holds
-# the table of the cases, how each one starts the program and what it must
-# then see, and the matrix of the program's rules. Each is a test of its
-# own name, which prints "ok: <case>".
+# Every case runs the built program as a user meets it; tests/cases.toml
+# holds the table of the cases, how each one starts the program and what it
+# must then see, and the matrix of the program's rules, and tests/cases.py
+# runs one. Each is a test of its own name, which prints "ok: <case>".
 # Under wine it runs in each prefix: as <case> in the fixture wine's, of
 # 32-bit Windows, and as <case>-<prefix> in each of 64-bit Windows
 # (BITWISE_WOW64). case_tests() gives a case's tests, one for each of
@@ -37,20 +37,20 @@ if(STRACE)
         set(strace_refused "strace cannot trace a program here (strace -o /dev/null sh -c : fails)")
     endif()
 endif()
-# localedef, where it can make the Turkish locale: its source comes with
-# Debian's locales.
+# localedef, where it has the sources to make the Turkish locale from:
+# glibc's reads them below share/i18n of its own prefix, where Debian's
+# locales puts them. (Making the locale here, as the case does, would
+# take most of a second of every configure.)
 set(localedef_refused "no localedef on PATH")
 if(LOCALEDEF)
-    set(made ${CMAKE_CURRENT_BINARY_DIR}/localedef-probe)
-    file(REMOVE_RECURSE ${made})
-    file(MAKE_DIRECTORY ${made})
-    execute_process(COMMAND ${LOCALEDEF} -i tr_TR -f UTF-8 ${made}/tr_TR.UTF-8
-        RESULT_VARIABLE made_it OUTPUT_QUIET ERROR_QUIET)
-    file(REMOVE_RECURSE ${made})
-    if(made_it EQUAL 0)
+    file(REAL_PATH ${LOCALEDEF} i18n)
+    cmake_path(GET i18n PARENT_PATH i18n)
+    cmake_path(GET i18n PARENT_PATH i18n)
+    cmake_path(APPEND i18n share i18n)
+    if(EXISTS ${i18n}/locales/tr_TR AND (EXISTS ${i18n}/charmaps/UTF-8.gz OR EXISTS ${i18n}/charmaps/UTF-8))
         set(localedef_refused "")
     else()
-        set(localedef_refused "localedef cannot make tr_TR.UTF-8 (its source comes with Debian's locales)")
+        set(localedef_refused "localedef has no sources for tr_TR.UTF-8 in ${i18n} (they come with Debian's locales)")
     endif()
 endif()
 set(terminal_cases ${BITWISE_TERMINAL_CASES})
@@ -137,10 +137,10 @@ endif()
 # The matrix's cases carry the label matrix, and those beyond its sample
 # matrix-full too, so that a build that runs the suite again may run the
 # sample alone (ctest -LE matrix-full).
-execute_process(COMMAND ${SH} ${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh --sample ${BITWISE_CASE_TARGET}
+execute_process(COMMAND ${BITWISE_CASES_PY} --sample ${BITWISE_CASE_TARGET}
     OUTPUT_VARIABLE sample RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT sample)
-    message(FATAL_ERROR "run-case.sh --sample ${BITWISE_CASE_TARGET} gave no cases: ${result}")
+    message(FATAL_ERROR "cases.py --sample ${BITWISE_CASE_TARGET} gave no cases: ${result}")
 endif()
 string(REGEX MATCHALL "[^\n]+" sample "${sample}")
 
@@ -177,8 +177,7 @@ foreach(case IN LISTS run_cases)
         bitwise_check(${test} STATUS 0 LINES "ok: ${case}" WITHIN ${BITWISE_CASE_WITHIN} ${options}
             LABELS ${labels}
             COMMAND ${BITWISE_RUN_CASE} --limit=${BITWISE_CASE_LIMIT} ${server_option}
-                ${BITWISE_CASE_TARGET} ${case} ${BITWISE_EXPECTED} ${BITWISE_LAUNCH}
-                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${BITWISE_PROGRAM}>)
+                ${BITWISE_CASE_TARGET} ${case} ${BITWISE_EXPECTED} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${BITWISE_PROGRAM}>)
         if(fixtures)
             set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
         endif()
