@@ -5,7 +5,8 @@
 tests/title.txt, the lines in tests/expected.txt, the version given from
 project()), with what follows from them; and what the tests' readers
 share: the facts as placeholders, and an account compared whole with the
-expectation a reviewer approved, or written there (bless)."""
+expectation a reviewer approved, or written there (bless). As a command,
+it prints the facts named, for configure."""
 
 import argparse
 import os
@@ -140,3 +141,18 @@ def settle(account, options, facts, shown):
     if options.bless:
         return bless(unfill(account, facts), options.expected, shown)
     return compare(account, fill(read_expected(options.expected), facts), options.expected, shown)
+
+
+if __name__ == "__main__":
+    # For configure: the facts named, a line each, as named_facts has them.
+    #   expectation.py --source <folder> --version <version> NAME...
+    parser = argparse.ArgumentParser(description="The program's facts, a line each.")
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("names", nargs="+")
+    options = parser.parse_args()
+    known = dict(named_facts(options.source, options.version))
+    for name in options.names:
+        if name not in known:
+            parser.error(f"no fact {name}: {', '.join(known)}")
+        print(known[name])

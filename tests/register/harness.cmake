@@ -27,17 +27,19 @@ bitwise_check(harness-launch-limit-without-seconds STATUS 2
 # native build.
 block()
 if(NOT CMAKE_CROSSCOMPILING)
-    include(${PROJECT_SOURCE_DIR}/cmake/modules/facts.cmake)
-    bitwise_read_facts(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    execute_process(COMMAND ${BITWISE_CHECK_PYTHON} -S ${CMAKE_CURRENT_SOURCE_DIR}/python/expectation.py
+            --source ${PROJECT_SOURCE_DIR} --version ${PROJECT_VERSION} LINE_3
+        OUTPUT_VARIABLE line_3 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(dir ${harness}/differs)
-    string(REPLACE "${BITWISE_FACT_LINE_3}\n" "${BITWISE_FACT_LINE_3}0\n" other "${BITWISE_REPORT_POSIX}")
+    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt lines)
+    string(REPLACE "${line_3}\n" "${line_3}0\n" other "${lines}")
     file(WRITE ${dir}/expected.txt "${other}")
-    file(WRITE ${dir}/title.txt "${BITWISE_FACT_TITLE}\n")
+    file(COPY_FILE ${CMAKE_CURRENT_SOURCE_DIR}/title.txt ${dir}/title.txt)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/expected.txt ${CMAKE_CURRENT_SOURCE_DIR}/title.txt)
     bitwise_check(harness-case-differs STATUS 1 TMPDIR ${dir}/tmp LABELS harness
         LINES "FAIL: standard output differs from what is wanted (made from ${dir}/expected.txt); where they first differ, wanted -, got +:"
-            "-${BITWISE_FACT_LINE_3}0$" "+${BITWISE_FACT_LINE_3}$"
+            "-${line_3}0$" "+${line_3}$"
         COMMAND ${BITWISE_RUN_CASE} posix stdout-file ${dir}/expected.txt $<TARGET_FILE:${BITWISE_PROGRAM}>)
 endif()
 endblock()
