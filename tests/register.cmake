@@ -5,7 +5,7 @@
 # registered (the tools it runs, found once; the one runner,
 # check.py, that every test goes through; the skip, or, strict,
 # the failure, of a test whose tool is missing), and what more than one of
-# them runs: the cases' runner, launch, the lines the program
+# them runs: the cases' runner, the lines the program
 # writes, and a wine prefix. Each file in register/ is included in a scope of
 # its own, so that what one sets no other sees; what this file works with is
 # in blocks of their own, which hand out only what the concerns share.
@@ -165,57 +165,6 @@ function(bitwise_write_conditions)
     list(JOIN lines "\n" text)
     file(CONFIGURE OUTPUT ${BITWISE_CONDITIONS} CONTENT "${text}\n" @ONLY)
 endfunction()
-
-# BITWISE_LAUNCH: the cases that must run without a controlling terminal
-# start the program through launch, which runs here, on the machine that
-# runs the tests. In a cross build it is a project of its own, built with
-# this machine's C++ compiler and none of the settings meant for the
-# target, nor any of the caller's that cmake/modules/environment.cmake
-# lists. It is built while configuring, not by a target of this build,
-# whose Makefiles could then not live in a folder with a # in its path; an
-# edit of its sources configures, and so builds it, again.
-block(SCOPE_FOR VARIABLES PROPAGATE BITWISE_LAUNCH)
-if(CMAKE_CROSSCOMPILING)
-    find_program(BITWISE_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH
-        DOC "The C++ compiler of the machine that runs the tests, which builds their helper")
-    if(NOT BITWISE_HOST_CXX)
-        message(FATAL_ERROR "No C++ compiler for this machine (c++, g++ or clang++) on PATH, to"
-            " build the tests' helper: name one with -DBITWISE_HOST_CXX, or configure with"
-            " -DBUILD_TESTING=OFF.")
-    endif()
-    if(CMAKE_COMPILE_WARNING_AS_ERROR)
-        set(warnings_fail ON)
-    else()
-        set(warnings_fail OFF)
-    endif()
-    set(launch_build ${CMAKE_CURRENT_BINARY_DIR}/launch-host)
-    include(${PROJECT_SOURCE_DIR}/cmake/modules/environment.cmake)
-    set(host_env ${BITWISE_WITHOUT_ENVIRONMENT})
-    foreach(step IN ITEMS configure build)
-        if(step STREQUAL "configure")
-            set(command ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/launch -B ${launch_build}
-                -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release
-                -DCMAKE_CXX_COMPILER=${BITWISE_HOST_CXX}
-                -DCMAKE_COMPILE_WARNING_AS_ERROR=${warnings_fail})
-        else()
-            set(command ${CMAKE_COMMAND} --build ${launch_build})
-        endif()
-        execute_process(COMMAND ${host_env} ${command}
-            OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
-        if(NOT result EQUAL 0)
-            message(FATAL_ERROR "${out}\nThe tests' helper, launch, did not ${step} with"
-                " ${BITWISE_HOST_CXX} in ${launch_build} (above).")
-        endif()
-    endforeach()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/launch/launch.cpp ${CMAKE_CURRENT_SOURCE_DIR}/launch/CMakeLists.txt
-        ${PROJECT_SOURCE_DIR}/cmake/modules/warnings.cmake)
-    set(BITWISE_LAUNCH ${launch_build}/launch)
-else()
-    add_subdirectory(launch)
-    set(BITWISE_LAUNCH $<TARGET_FILE:launch>)
-endif()
-endblock()
 
 # The cases, tests/cases.toml, which holds how each case starts the program
 # and what it must then see, and the matrix of the program's rules, for

@@ -22,7 +22,7 @@ message names both and shows where they differ.
     notices_relink.py --source <source folder> --build <build folder> --work <scratch folder>
         --record <the program's link record> --notices <THIRD-PARTY-NOTICES>
         --program <the program's file name> --cmake <cmake> --ar <ar> --objcopy <objcopy>
-        --sh <sh> --launch <tests' launch> --expected <tests/expected.txt>
+        --sh <sh> --expected <tests/expected.txt>
         [--diffoscope <diffoscope>] [-- <emulator>...]"""
 
 import argparse
@@ -38,6 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "cmake", "modules"))
 import differ  # noqa: E402
 import link_record  # noqa: E402
+import session  # noqa: E402
 import source_tree  # noqa: E402
 
 MAPPED = "-- bitwise: debug information names the build folder as . (-fdebug-prefix-map)"
@@ -137,9 +138,8 @@ def check_changed(options, command, tree, folder, member):
     env = {name: value for name, value in os.environ.items() if name != "TERM"}
     stdout = os.path.join(options.work, "stdout")
     with open(stdout, "wb") as out:
-        status = subprocess.run([options.launch, "--session", *options.emulator,
-                                 os.path.join(tree, "build-relinked", "bitwise")],
-                                stdin=subprocess.DEVNULL, stdout=out, env=env).returncode
+        status = session.run([*options.emulator, os.path.join(tree, "build-relinked", "bitwise")],
+                             stdin=subprocess.DEVNULL, stdout=out, env=env)
     if status != 0:
         sys.exit(f"The relinked program exited with status {status}")
     if not filecmp.cmp(stdout, options.expected, shallow=False):
@@ -210,7 +210,7 @@ def check_unchanged(options, command, tree, libc, crt1):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     for name in ("source", "build", "work", "record", "notices", "program", "cmake", "ar", "objcopy",
-                 "sh", "launch", "expected"):
+                 "sh", "expected"):
         parser.add_argument(f"--{name}", required=True)
     parser.add_argument("--diffoscope", default="")
     parser.add_argument("emulator", nargs="*")

@@ -12,7 +12,7 @@ descriptor, not to descriptor 1. Standard output's writes are those to the
 one file or pipe that together make up what standard output received: a
 program that wrote it from another process fails here too.
 
-    wine_writes.py --strace <strace> --launch <launch> --sh <sh> --exe <bitwise.exe>
+    wine_writes.py --strace <strace> --sh <sh> --exe <bitwise.exe>
         --expected <tests/expected.txt> --work <scratch folder> -- <wine>...
 
 prints "ok: standard output a <file or pipe>: each line in a write of its
@@ -26,6 +26,8 @@ import re
 import shutil
 import subprocess
 import sys
+
+import session
 
 CALLS = ("write", "writev", "pwrite64", "pwritev")
 # <call>(<descriptor><<file>>, <arguments>) = <bytes written>: a call that
@@ -71,23 +73,21 @@ def check(options, reader, wanted):
     work = os.path.join(options.work, reader)
     os.makedirs(work)
     fail = f"FAIL: standard output a {reader}:"
-    # launch: in a session of its own, with no controlling terminal.
-    command = [options.launch, "--limit", "60", options.strace, "-o", os.path.join(work, "trace"), "-y",
+    # In a session of its own, with no controlling terminal (session.py).
+    command = [options.strace, "-o", os.path.join(work, "trace"), "-y",
                "-xx", "-s", "1024", "-qq", "-e", "trace=" + ",".join(CALLS), "-e", "signal=none",
                *options.emulator, options.exe]
     out = os.path.join(work, "out")
     with open(out, "wb") as received, open(os.path.join(work, "errors"), "wb") as errors:
         if reader == "file":
-            statuses = [subprocess.run(command, stdin=subprocess.DEVNULL, stdout=received,
-                                       stderr=errors).returncode]
+            statuses = [session.run(command, 60, stdin=subprocess.DEVNULL, stdout=received, stderr=errors)]
         else:
             # The pipe's reader keeps what it reads, byte for byte.
-            program = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                       stderr=errors)
+            program = session.start(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors)
             cat = subprocess.Popen([options.sh, "-c", "exec cat"], stdin=program.stdout, stdout=received,
                                    stderr=errors)
             program.stdout.close()
-            statuses = [program.wait(), cat.wait()]
+            statuses = [session.wait(program, 60), cat.wait()]
     with open(out, "rb") as stream:
         received = stream.read()
     if any(statuses) or received != b"".join(wanted):
@@ -113,7 +113,7 @@ def check(options, reader, wanted):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for name in ("strace", "launch", "sh", "exe", "expected", "work"):
+    for name in ("strace", "sh", "exe", "expected", "work"):
         parser.add_argument(f"--{name}", required=True)
     parser.add_argument("emulator", nargs="+")
     options = parser.parse_args()

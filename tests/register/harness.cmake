@@ -1,10 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The bitwise authors
 # SPDX-License-Identifier: MIT
 
-# The tests of the harness itself: that cases.py and launch refuse what
-# they cannot do, that a program that hangs fails its case and is gone
-# after, and that configure's skips and refusals are what it says. They run
-# cases.py and launch, which are this machine's, in any build; and
+# The tests of the harness itself: that cases.py refuses what it cannot
+# do, that a program that hangs fails its case and is gone after, and that
+# configure's skips and refusals are what it says. They run cases.py,
+# which is this machine's, in any build; and
 # configures of the project with this machine's compiler, in the native
 # build alone (a cross build's compiler makes no program that runs here).
 set(harness ${CMAKE_CURRENT_BINARY_DIR}/harness)
@@ -16,9 +16,6 @@ bitwise_check(harness-unknown-target STATUS 2
     LINES "cases.py: no such target: vms (posix or windows)"
     TMPDIR ${harness}/unknown-target LABELS harness
     COMMAND ${BITWISE_RUN_CASE} vms stdout-file ${BITWISE_EXPECTED} $<TARGET_FILE:${BITWISE_PROGRAM}>)
-bitwise_check(harness-launch-limit-without-seconds STATUS 2
-    LINES "usage: launch [--session] [--limit SECONDS] PROGRAM [ARGUMENT...]"
-    LABELS harness COMMAND ${BITWISE_LAUNCH} --limit)
 
 # A case whose program writes other lines than it should shows where they
 # first differ, as diff -u does, each line written out as cases.py shows
@@ -49,9 +46,9 @@ endblock()
 # and leaves nothing running and nothing in TMPDIR. The stand-in starts a
 # program of its own, which holds a FIFO of its case's open while it
 # sleeps: it is gone only if its whole process group was killed, or hung up.
-# And so for launch, which the tests that CMake's scripts run start their
-# programs with: past its limit, and hung up.
-set(hang_cases stdout-file launch launch-hung-up)
+# And so for session.py, which the checks that start a program with a
+# limit of their own start it with.
+set(hang_cases stdout-file session)
 set(hang_terminal_cases terminal no-terminal terminal-background)
 list(TRANSFORM hang_terminal_cases PREPEND harness-hang- OUTPUT_VARIABLE names)
 if(TMUX)
@@ -77,18 +74,11 @@ foreach(case IN LISTS hang_cases)
     set(command ${BITWISE_RUN_CASE} --limit=2 posix ${case} ${BITWISE_EXPECTED} ${dir}/hangs)
     if(case STREQUAL "stdout-file")
         set(line "FAIL: the program did not end by itself: ${dir}/hangs still running after 2 seconds: killed")
-    elseif(case STREQUAL "launch")
+    elseif(case STREQUAL "session")
         set(status 124)
-        set(line "launch: ${dir}/hangs still running after 2 seconds: killed")
-        set(command ${BITWISE_LAUNCH} --limit 2 ${dir}/hangs)
-    elseif(case STREQUAL "launch-hung-up")
-        set(status 0)
-        set(line "launch ended: -1") # by SIGHUP, as Python says
-        set(command ${BITWISE_CHECK_PYTHON} -c [[import signal, subprocess, sys, time
-launch = subprocess.Popen(sys.argv[1:])
-time.sleep(1)
-launch.send_signal(signal.SIGHUP)
-print("launch ended:", launch.wait())]] ${BITWISE_LAUNCH} --session ${dir}/hangs)
+        set(line "${dir}/hangs still running after 2 seconds: killed")
+        set(command ${BITWISE_CHECK_PYTHON} -S ${CMAKE_CURRENT_SOURCE_DIR}/python/session.py --limit 2
+            ${dir}/hangs)
     else()
         set(line "FAIL: the program in the terminal did not end within 2 seconds; the pane shows:")
     endif()

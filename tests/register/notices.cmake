@@ -155,6 +155,6 @@ if(has_relink)
             "--work=${CMAKE_CURRENT_BINARY_DIR}/relink/a folder with spaces" --record=${BITWISE_RECORD}
             --notices=${BITWISE_NOTICES} --program=$<TARGET_FILE_NAME:${BITWISE_PROGRAM}>
             --cmake=${CMAKE_COMMAND} --ar=${CMAKE_AR} --objcopy=${CMAKE_OBJCOPY} --sh=${SH}
-            --launch=${BITWISE_LAUNCH} --expected=${BITWISE_EXPECTED}
+            --expected=${BITWISE_EXPECTED}
             --diffoscope=$<$<BOOL:${DIFFOSCOPE}>:${DIFFOSCOPE}> -- ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()

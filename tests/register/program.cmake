@@ -196,7 +196,7 @@ if(WIN32)
             LINES "ok: standard output a file: each line in a write of its own"
                 "ok: standard output a pipe: each line in a write of its own"
             COMMAND ${BITWISE_CHECK_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/python/wine_writes.py
-                --strace=${STRACE} --launch=${BITWISE_LAUNCH} --sh=${SH}
+                --strace=${STRACE} --sh=${SH}
                 --exe=$<TARGET_FILE:${BITWISE_PROGRAM}> --expected=${BITWISE_EXPECTED}
                 --work=${CMAKE_CURRENT_BINARY_DIR}/checks/one-write-per-line
                 -- ${CMAKE_CROSSCOMPILING_EMULATOR})
