@@ -36,6 +36,7 @@ import tempfile
 sys.dont_write_bytecode = True  # no test writes into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "python"))
 import differ  # noqa: E402 (where two texts differ)
+import expectation  # noqa: E402 (the program's facts)
 
 RENDERERS = ("mandoc", "groff", "nroff")
 # What each renderer is run with to lint the page, which of its streams
@@ -188,8 +189,7 @@ def main(argv):
               file=sys.stderr)
         return 2
     page, expected_file = argv[:2]
-    with open(expected_file, encoding="utf-8") as stream:
-        expected = stream.read().removesuffix("\n").split("\n")
+    expected = expectation.read_lines(expected_file)
     with open(page, encoding="utf-8") as stream:
         name = next((line[len(".Nd "):] for line in stream.read().split("\n") if line.startswith(".Nd ")), "")
     failures = []
