@@ -42,11 +42,8 @@ which configure writes (bitwise_condition() in tests/register.cmake), says
 build lacks is passed over, and said so; one that needs a condition the
 build does not decide is stale.
 
-The facts a row names as @<name>@, as tests/expected.txt and tests/title.txt
-hold them and project() gives the version: TITLE, VERSION, LINE_<n> (from
-1), ROFF_LINE_<n> (the line as the man page writes it, each - as \\-),
-LINE_COUNT, EXE_BYTES (the bytes the .exe writes in all, each line ended
-with CR LF) and EXE_LINE_BYTES (those of each of its writes: "29, 28, ...").
+The facts a row names as @<name>@ (TITLE, VERSION, LINE_<n> and what
+follows from them) are those that expectation.named_facts reads and says.
 """
 
 import argparse
